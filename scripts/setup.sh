@@ -1,0 +1,17 @@
+#!/bin/sh
+# Installs what building and testing PALVERO needs, from Debian's packages:
+# the mingw-w64 cross compilers, Wine (32- and 64-bit), Xvfb, CMake, GoogleTest.
+set -eu
+packages="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb
+          cmake googletest openbox imagemagick xdotool x11-utils file"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" = 0 ]; then sudo=""; else sudo="sudo"; fi
+echo "Installing:$missing"
+dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing

@@ -1,0 +1,113 @@
+#include "keys/KeyFunctionTable.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "toolkit/Exceptions.h"
+
+namespace palvero {
+namespace {
+
+const TKeyFunctionTable& Ftm300() { return TKeyFunctionTable::ForModel(TRadioModel::FTM300); }
+const TKeyFunctionTable& Ftm200() { return TKeyFunctionTable::ForModel(TRadioModel::FTM200); }
+
+TEST(KeyFunctionTable, RowCountsAndDefaultModel) {
+  EXPECT_EQ(Ftm300().Count(), 39);
+  EXPECT_EQ(Ftm200().Count(), 27);
+  EXPECT_EQ(DefaultRadioModel, TRadioModel::FTM300);
+  EXPECT_EQ(Ftm300().Name(TKeyFunctionTable::DefaultRows[0]), "GM");
+  EXPECT_EQ(Ftm200().Name(TKeyFunctionTable::DefaultRows[1]), "BUTTON OFF");
+}
+
+// Every row of both tables, as the radios define them, in selector order.
+TEST(KeyFunctionTable, RowsInOrder) {
+  const char* ftm300[][2] = {
+      {"BUTTON OFF", "DC"}, {"DOWN", "11"}, {"UP", "12"}, {"F ", "13"}, {"A/B", "14"},
+      {"V/M", "15"}, {"D_X", "16"}, {"GM", "17"}, {"SQL", "18"}, {"BACK", "19"},
+      {"DISP", "1A"}, {"BAND", "1B"}, {"ENTER (encoder click)", "1C"}, {"MUTE", "21"},
+      {"LOG (Voice, Msg, Pict)", "29"}, {"MEM/FREQ insert SCR", "2B"},
+      {"DUAL WATCH ON/OFF", "2C"}, {"SQL TYPE", "2D"}, {"BCN-TX", "30"}, {"REC", "36"},
+      {"CLUB CH LIST", "37"}, {"DTMF MEMORY ", "3A"}, {"BAND SCOPE", "DD"}, {"SCAN", "DE"},
+      {"HOME", "DF"}, {"RPT SHIFT", "E0"}, {"REVERSE", "E1"}, {"TX POWER", "E2"},
+      {"SQL OFF", "E3"}, {"T CALL", "E4"}, {"VOICE", "E5"}, {"WX", "E7"}, {"STN LIST", "E8"},
+      {"MSG LIST", "E9"}, {"REPLY", "EA"}, {"MSG EDIT", "EB"}, {"PR FREQUENCY", "EC"},
+      {"A (A/B)", "F8"}, {"B (A/B)", "F9"}};
+  const char* ftm200[][2] = {
+      {"BUTTON OFF", "DC"}, {"DOWN", "12"}, {"UP", "11"}, {"F ", "13"}, {"A/B", "14"},
+      {"V/M", "15"}, {"D_X", "16"}, {"GM", "17"}, {"SQL", "18"}, {"BACK", "19"},
+      {"DISP", "1A"}, {"BAND", "1B"}, {"ENTER (encoder click)", "1C"}, {"BCN-TX", "30"},
+      {"REC", "DD"}, {"SCAN", "DE"}, {"HOME", "DF"}, {"RPT SHIFT", "E0"}, {"REVERSE", "E1"},
+      {"TX POWER", "E2"}, {"SQL OFF", "E3"}, {"T CALL", "E4"}, {"WX", "E7"}, {"STN LIST", "E8"},
+      {"MSG LIST", "E9"}, {"REPLY", "EA"}, {"PR SCAN", "EC"}};
+  auto check = [](const TKeyFunctionTable& table, auto& rows, int count) {
+    ASSERT_EQ(table.Count(), count);
+    std::set<std::string> codes;
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(table.Name(i), rows[i][0]) << "row " << i;
+      EXPECT_EQ(table.CodeText(i), rows[i][1]) << "row " << i;
+      EXPECT_EQ(table.Encode(i), std::stoi(rows[i][1], nullptr, 16)) << "row " << i;
+      EXPECT_EQ(table.Decode(table.Encode(i)), i) << "row " << i;
+      codes.insert(rows[i][1]);
+    }
+    EXPECT_EQ(codes.size(), static_cast<size_t>(count)) << "a code occurs twice";
+  };
+  check(Ftm300(), ftm300, 39);
+  check(Ftm200(), ftm200, 27);
+}
+
+struct DecodeCase {
+  int code;
+  std::optional<int> ftm300;
+  std::optional<int> ftm200;
+};
+
+class KeyDecode : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(KeyDecode, RowPerModel) {
+  const DecodeCase& c = GetParam();
+  EXPECT_EQ(Ftm300().Decode(static_cast<std::uint8_t>(c.code)), c.ftm300);
+  EXPECT_EQ(Ftm200().Decode(static_cast<std::uint8_t>(c.code)), c.ftm200);
+}
+
+constexpr std::nullopt_t none = std::nullopt;
+INSTANTIATE_TEST_SUITE_P(
+    Differences, KeyDecode,
+    testing::Values(DecodeCase{0xDC, 0, 0}, DecodeCase{0x17, 7, 7},
+                    DecodeCase{0x11, 1, 2},  // DOWN on the FTM-300, UP on the FTM-200
+                    DecodeCase{0x12, 2, 1},
+                    DecodeCase{0x36, 19, none},  // REC only here on the FTM-300
+                    DecodeCase{0xDD, 22, 14},    // BAND SCOPE / REC
+                    DecodeCase{0xEC, 36, 26},    // PR FREQUENCY / PR SCAN
+                    DecodeCase{0x21, 13, none}, DecodeCase{0x29, 14, none},
+                    DecodeCase{0x2B, 15, none}, DecodeCase{0x2C, 16, none},
+                    DecodeCase{0x2D, 17, none}, DecodeCase{0x37, 20, none},
+                    DecodeCase{0x3A, 21, none}, DecodeCase{0xE5, 30, none},
+                    DecodeCase{0xEB, 35, none}, DecodeCase{0xF8, 37, none},
+                    DecodeCase{0xF9, 38, none},
+                    DecodeCase{0x0A, none, none},  // formatted "0A", never "A"
+                    DecodeCase{0x00, none, none}, DecodeCase{0xE6, none, none},
+                    DecodeCase{0xFF, none, none}));
+
+TEST(KeyFunctionTable, EncodeKnownRows) {
+  EXPECT_EQ(Ftm300().Encode(38), 0xF9);
+  EXPECT_EQ(Ftm200().Encode(26), 0xEC);
+  EXPECT_EQ(Ftm200().Encode(15), 0xDE);  // SCAN
+}
+
+TEST(KeyFunctionTable, RowOutsideTableIsListError) {
+  for (int row : {-1, 39, 1000}) {
+    try {
+      Ftm300().Encode(row);
+      ADD_FAILURE() << "row " << row << " encoded";
+    } catch (const EListError& e) {
+      EXPECT_EQ(std::string(e.what()), "List index (" + std::to_string(row) + ") out of bounds");
+    }
+  }
+  EXPECT_THROW(Ftm200().CodeText(27), EListError);
+  EXPECT_THROW(Ftm200().Name(-1), EListError);
+}
+
+}  // namespace
+}  // namespace palvero

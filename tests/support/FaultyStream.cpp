@@ -1,0 +1,24 @@
+#include "FaultyStream.h"
+
+#include <algorithm>
+
+namespace palvero::test {
+
+std::size_t FaultyStream::Allowed(const std::optional<std::int64_t>& failAt, std::size_t count) {
+  if (!failAt) return count;
+  const std::int64_t position = inner_->Position();
+  if (position >= *failAt) return 0;
+  return static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), *failAt - position));
+}
+
+std::size_t FaultyStream::Read(void* buffer, std::size_t count) {
+  const std::size_t allowed = Allowed(faults_.ReadFailsAt, count);
+  return allowed ? inner_->Read(buffer, allowed) : 0;
+}
+
+std::size_t FaultyStream::Write(const void* buffer, std::size_t count) {
+  const std::size_t allowed = Allowed(faults_.WriteFailsAt, count);
+  return allowed ? inner_->Write(buffer, allowed) : 0;
+}
+
+}  // namespace palvero::test

@@ -1,0 +1,49 @@
+#pragma once
+// Errors are exceptions carrying a UTF-8 text that the application's error
+// box shows as it stands.
+#include <windows.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace palvero {
+
+class Exception : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A row index outside a list: "List index (-1) out of bounds".
+class EListError : public Exception {
+ public:
+  explicit EListError(int index);
+};
+
+class EStreamError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EReadError : public EStreamError {
+ public:
+  EReadError() : EStreamError("Stream read error") {}
+};
+class EWriteError : public EStreamError {
+ public:
+  EWriteError() : EStreamError("Stream write error") {}
+};
+
+// A file that could not be opened: the path and the system's own words for
+// the error, e.g.  Unable to open file "C:\x.dat": File not found
+class EFOpenError : public Exception {
+ public:
+  EFOpenError(const std::string& path, DWORD error);
+  DWORD ErrorCode() const { return error_; }
+
+ private:
+  DWORD error_;
+};
+
+// The system's text for a Win32 error code, without its trailing line break.
+std::string SystemErrorText(DWORD error);
+
+}  // namespace palvero

@@ -1,0 +1,27 @@
+#pragma once
+// An existing file opened for reading and writing with no sharing: while it is
+// open no other program can open it. A missing file is an error, never created.
+#include <string>
+
+#include "Handles.h"
+#include "Stream.h"
+
+namespace palvero {
+
+class TFileStream : public TStream {
+ public:
+  // Raises EFOpenError with the system's text for the error.
+  explicit TFileStream(const std::string& path);
+
+  std::int64_t Size() override;
+  std::int64_t Position() override;
+  void SetPosition(std::int64_t position) override;
+  std::size_t Read(void* buffer, std::size_t count) override;
+  std::size_t Write(const void* buffer, std::size_t count) override;
+  bool Flush() override;
+
+ private:
+  FileHandle file_;
+};
+
+}  // namespace palvero

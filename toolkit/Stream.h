@@ -1,0 +1,28 @@
+#pragma once
+// A byte stream with a position, the way the setup file and the hex view see
+// an open file. Read and Write may move fewer bytes than asked; ReadBuffer and
+// WriteBuffer insist on all of them and raise the stream errors otherwise.
+#include <cstddef>
+#include <cstdint>
+
+namespace palvero {
+
+class TStream {
+ public:
+  virtual ~TStream() = default;
+
+  virtual std::int64_t Size() = 0;
+  virtual std::int64_t Position() = 0;
+  virtual void SetPosition(std::int64_t position) = 0;
+  // Bytes read (0 at the end or on failure).
+  virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+  // Bytes written (fewer than count on failure).
+  virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
+  // Pushes written data to the device; false when it cannot.
+  virtual bool Flush() { return true; }
+
+  void ReadBuffer(void* buffer, std::size_t count);         // EReadError
+  void WriteBuffer(const void* buffer, std::size_t count);  // EWriteError
+};
+
+}  // namespace palvero
