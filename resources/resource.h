@@ -1,0 +1,5 @@
+// Resource IDs shared by palvero.rc and the program.
+#pragma once
+
+#define IDI_MAINICON 1      // icon group: the program icon
+#define IDR_MICROPHONE 101  // RCDATA: microphone.png, 184 x 240 RGBA
