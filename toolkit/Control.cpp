@@ -1,0 +1,114 @@
+#include "Control.h"
+
+#include <stdexcept>
+
+#include "Form.h"
+#include "Utf.h"
+
+namespace palvero {
+
+namespace {
+LOGFONTW DefaultLogFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  return metrics.lfMessageFont;
+}
+}  // namespace
+
+HFONT DefaultFont() {
+  static const LOGFONTW log = DefaultLogFont();
+  static FontHandle font(CreateFontIndirectW(&log));
+  return font.Get();
+}
+
+FontHandle CreateDerivedFont(const TFont& font) {
+  LOGFONTW log = DefaultLogFont();
+  if (font.Height != 0) log.lfHeight = font.Height;  // positive: cell height
+  log.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
+  return FontHandle(CreateFontIndirectW(&log));
+}
+
+TControl::TControl(TForm& parent, std::string name)
+    : parent_(parent), name_(std::move(name)), id_(parent.AddControl(*this)) {}
+
+TControl::~TControl() {
+  parent_.RemoveControl(*this);
+  if (handle_) DestroyWindow(handle_);
+}
+
+void TControl::CreateHandle(const wchar_t* windowClass, DWORD style, DWORD exStyle, int left,
+                            int top, int width, int height, const std::string& text) {
+  handle_ = CreateWindowExW(exStyle, windowClass, Widen(text).c_str(), style | WS_CHILD, left, top,
+                            width, height, parent_.Handle(),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
+                            GetModuleHandleW(nullptr), nullptr);
+  if (!handle_) throw std::runtime_error("Cannot create control " + name_);
+  SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+}
+
+std::string TControl::Text() const {
+  const int length = GetWindowTextLengthW(handle_);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const int got = GetWindowTextW(handle_, text.data(), length + 1);
+  text.resize(static_cast<size_t>(got));
+  return Narrow(text);
+}
+
+void TControl::SetText(const std::string& text) {
+  SetWindowTextW(handle_, Widen(text).c_str());
+  TextChanged();
+}
+
+bool TControl::Visible() const { return (GetWindowLongW(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
+// A control that is hidden or disabled while it has the focus hands it on to
+// the next one in Tab order, so the keyboard keeps working.
+void TControl::MoveFocusAway() {
+  HWND focus = GetFocus();
+  if (!focus || (focus != handle_ && !IsChild(handle_, focus))) return;
+  HWND next = GetNextDlgTabItem(parent_.Handle(), handle_, FALSE);
+  SetFocus(next && next != handle_ ? next : parent_.Handle());
+}
+
+void TControl::SetVisible(bool visible) {
+  if (!visible) MoveFocusAway();
+  ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool TControl::Enabled() const { return IsWindowEnabled(handle_) != 0; }
+
+void TControl::SetEnabled(bool enabled) {
+  if (!enabled) MoveFocusAway();
+  EnableWindow(handle_, enabled);
+}
+
+RECT TControl::Bounds() const {
+  RECT r{};
+  GetWindowRect(handle_, &r);
+  MapWindowPoints(HWND_DESKTOP, parent_.Handle(), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TControl::Repaint() {
+  InvalidateRect(handle_, nullptr, TRUE);
+  UpdateWindow(handle_);
+}
+
+void TControl::SetFont(const TFont& font) {
+  font_ = font;
+  ownFont_ = CreateDerivedFont(font);
+  SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(ownFont_.Get()), TRUE);
+  TextChanged();
+}
+
+HBRUSH TControl::ControlColor(HDC dc) {
+  if (font_.Color != CLR_INVALID) SetTextColor(dc, font_.Color);
+  SetBkColor(dc, parent_.Color());
+  return parent_.BackgroundBrush();
+}
+
+}  // namespace palvero

@@ -1,0 +1,74 @@
+#pragma once
+// The base of the windowed controls: a native child window owned by one
+// object, placed in its parent's client coordinates (pixels at 96 DPI).
+#include <windows.h>
+
+#include <string>
+
+#include "Handles.h"
+
+namespace palvero {
+
+class TForm;
+
+// What a control's text looks like. Height is the character cell height in
+// pixels; 0 keeps the default font's.
+struct TFont {
+  int Height = 0;
+  bool Bold = false;
+  COLORREF Color = CLR_INVALID;  // CLR_INVALID: the system's text colour
+};
+
+class TControl {
+ public:
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+  virtual ~TControl();
+
+  HWND Handle() const { return handle_; }
+  int Id() const { return id_; }
+  const std::string& Name() const { return name_; }
+
+  std::string Text() const;
+  void SetText(const std::string& text);
+  bool Visible() const;
+  void SetVisible(bool visible);
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+  RECT Bounds() const;  // in the parent's client coordinates
+  void SetBounds(int left, int top, int width, int height);
+  // Paints the control now instead of when the message queue gets to it.
+  void Repaint();
+
+  const TFont& Font() const { return font_; }
+  void SetFont(const TFont& font);
+
+  // Called by the parent for WM_COMMAND notifications from this control.
+  virtual void Command(WORD /*code*/) {}
+  // WM_CTLCOLOR*: returns the brush to paint with, or nullptr for the default.
+  virtual HBRUSH ControlColor(HDC dc);
+  // The parent window is going away and takes this child with it.
+  void HandleDestroyed() { handle_ = nullptr; }
+
+ protected:
+  TControl(TForm& parent, std::string name);
+  void CreateHandle(const wchar_t* windowClass, DWORD style, DWORD exStyle, int left, int top,
+                    int width, int height, const std::string& text);
+  virtual void TextChanged() {}
+  void MoveFocusAway();
+
+  TForm& parent_;
+
+ private:
+  std::string name_;
+  int id_;
+  HWND handle_ = nullptr;
+  TFont font_;
+  FontHandle ownFont_;
+};
+
+// The toolkit's default font (the system's message font) and one derived from it.
+HFONT DefaultFont();
+FontHandle CreateDerivedFont(const TFont& font);
+
+}  // namespace palvero

@@ -1,0 +1,42 @@
+#pragma once
+// The window's own texts, as pairs of English and Polish literals.
+#include <string>
+
+namespace palvero {
+
+enum class TUiLanguage { English, Polish };
+constexpr TUiLanguage DefaultUiLanguage = TUiLanguage::English;
+
+struct TTextPair {
+  const char* English;
+  const char* Polish;
+  const char* In(TUiLanguage language) const {
+    return language == TUiLanguage::Polish ? Polish : English;
+  }
+};
+
+namespace texts {
+// Captions.
+constexpr TTextPair Button1{"Open file", "Otwórz plik"};
+constexpr TTextPair Button4{"Save file", "Zapisz plik"};
+constexpr TTextPair Button3{"Close program", "Zamknij program"};
+constexpr TTextPair MenuItem1{"&File", "&Plik"};
+constexpr TTextPair MenuItem12{"&Radio", "&Radio"};
+constexpr TTextPair MenuItem3{"&Language", "&Język"};
+constexpr TTextPair MenuItem8{"&About", "&Info"};
+constexpr TTextPair MenuItem2{"Open setup file", "Otwórz plik ustawień"};
+constexpr TTextPair MenuItem4{"Save setup file", "Zapisz plik ustawień"};
+constexpr TTextPair MenuItem6{"Close program", "Zamknij program"};
+constexpr TTextPair Label3{"File", "Plik"};
+constexpr TTextPair Label5{"File size: ", "Rozmiar pliku: "};
+// What the file commands write.
+constexpr TTextPair SizeUnit{" bytes", " bajty"};
+constexpr TTextPair Loaded{"Loaded", "Plik wczytany"};
+constexpr TTextPair Saved{"Saved", "Plik zapisany"};
+constexpr const char* Reloading = "Reloading...";
+constexpr TTextPair About{
+    "PALVERO 1.1, the %d-bit version for Windows, written by the PALVERO developers.",
+    "PALVERO 1.1, wersja %d-bitowa dla Windows, autorzy: zespół PALVERO."};
+}  // namespace texts
+
+}  // namespace palvero
