@@ -25,6 +25,11 @@ for preset in win32 $([ "$arch" = win64 ] && echo win64); do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)"
 done
-[ "$arch" = win64 ] && echo "This machine's Wine runs no 32-bit code: testing the 64-bit build of the same sources."
+# The release exe: PE32, system DLLs only (checked here too when Wine cannot run it).
+sh scripts/check-exe.sh i686-w64-mingw32-objdump build/win32/window/palvero.exe win32 >/dev/null ||
+  { echo "build/win32/window/palvero.exe is not a 32-bit GUI exe with system imports only"; exit 1; }
+if [ "$arch" = win64 ]; then
+  echo "This machine's Wine runs no 32-bit code: testing the 64-bit build of the same sources."
+fi
 sh scripts/session.sh "build/$arch" "$arch" \
    ctest --test-dir "build/$arch" --output-on-failure -j 2 "$@"

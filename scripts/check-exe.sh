@@ -1,0 +1,23 @@
+#!/bin/sh
+# Checks the built program: a GUI exe for the expected machine that imports
+# only DLLs that come with Windows.
+#   check-exe.sh OBJDUMP PROGRAM.exe win32|win64
+set -eu
+objdump=$1; exe=$2; arch=$3
+headers=$("$objdump" -p "$exe")
+case $arch in
+  win32) echo "$headers" | grep -q "file format pei-i386" || { echo "not a 32-bit PE (PE32, Intel 80386)"; exit 1; } ;;
+  win64) echo "$headers" | grep -q "file format pei-x86-64" || { echo "not a 64-bit PE"; exit 1; } ;;
+esac
+echo "$headers" | grep -q "Subsystem.*(Windows GUI)" || { echo "not a Windows GUI program"; exit 1; }
+system="ADVAPI32.dll COMCTL32.dll COMDLG32.dll GDI32.dll KERNEL32.dll msvcrt.dll ole32.dll
+        OLEAUT32.dll SHELL32.dll SHLWAPI.dll USER32.dll MSIMG32.dll WINDOWSCODECS.dll"
+status=0
+for dll in $(echo "$headers" | sed -n 's/.*DLL Name: //p'); do
+  found=no
+  for ok in $system; do
+    [ "$(echo "$dll" | tr a-z A-Z)" = "$(echo "$ok" | tr a-z A-Z)" ] && found=yes
+  done
+  if [ $found = yes ]; then echo "imports $dll"; else echo "imports $dll: not a system DLL"; status=1; fi
+done
+exit $status

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Sets up a fresh Debian machine, builds PALVERO and starts it under Wine.
+# Without a display it runs on a private Xvfb (see scripts/session.sh) and
+# saves a picture of the window to build/<arch>/screenshots/running.png.
+set -eu
+src=$(cd "$(dirname "$0")/.." && pwd)
+"$src/scripts/setup.sh"
+cd "$src"
+arch=$(sh scripts/wine-arch.sh)
+cmake --preset "$arch" >/dev/null
+cmake --build --preset "$arch" -j "$(nproc)" --target palvero
+exe="build/$arch/window/palvero.exe"
+if [ -n "${DISPLAY:-}" ]; then
+  exec sh scripts/wine.sh "$src/build/$arch/wineprefix-run" "$arch" "$exe"
+fi
+echo "No display: starting PALVERO on Xvfb; close it with Ctrl+C."
+mkdir -p "build/$arch/screenshots"
+exec sh scripts/session.sh "build/$arch" "$arch" sh -c '
+  sh scripts/wine.sh "$1" "$2" "$3" & pid=$!
+  sleep 5; import -window root "$4" && echo "Picture of the window: $4"
+  wait $pid' run "$src/build/$arch/wineprefix" "$arch" "$exe" "build/$arch/screenshots/running.png"
