@@ -47,6 +47,11 @@ void WindowTest::SetUp() {
     answers_.erase(answers_.begin());
     return answer;
   };
+  Restart();
+}
+
+void WindowTest::Restart() {
+  form_.reset();
   form_ = std::make_unique<TForm1>();
   form_->Show();
   SetForegroundWindow(form_->Handle());

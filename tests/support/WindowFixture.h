@@ -27,6 +27,9 @@ class WindowTest : public testing::Test {
   void TearDown() override;
 
   TForm1& Form() { return *form_; }
+  // A new window in place of the old one, as the next start of the program
+  // (the old one goes without its close handling).
+  void Restart();
   // Handles what is waiting in the message queue, as the program's loop does.
   void Pump();
   // The next open dialogs answer with these paths (nullopt: cancel).
