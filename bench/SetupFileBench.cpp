@@ -1,0 +1,210 @@
+// What a full load and save of a setup file costs through TSetupFile, against
+// the least the system can do with the same file in the same run: one
+// CreateFileW, one ReadFile of the whole file, one WriteFile of it back at
+// offset 0 and FlushFileBuffers (the program flushes, so the baseline does too).
+// Both sides allocate their buffer afresh on every run, as opening a file does.
+//   setupfile_bench.exe [runs per size]
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "keys/KeyFunctionTable.h"
+#include "keys/SetupFile.h"
+#include "toolkit/Handles.h"
+#include "toolkit/Utf.h"
+
+namespace {
+
+using palvero::TKeyFunctionTable;
+using palvero::TRadioModel;
+using palvero::TSetupFile;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kTarget = 1.5;                     // allowed ratio ...
+constexpr std::int64_t kTargetFrom = 1 << 20;       // ... from this size up
+constexpr TRadioModel kModel = TRadioModel::FTM300;
+
+// The key codes the generated files carry: rows the table knows, so every
+// decode finds its row as it would in a real file.
+std::uint8_t KeyCodeFor(int key) {
+  const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(kModel);
+  return table.Encode((key * 5 + 3) % table.Count());
+}
+
+std::uint8_t ByteAt(std::int64_t at) {
+  if (at >= TSetupFile::KeyAreaOffset && at < TSetupFile::MinimumSize)
+    return KeyCodeFor(static_cast<int>(at - TSetupFile::KeyAreaOffset));
+  return static_cast<std::uint8_t>((at * 13 + at / 4096) & 0xFF);
+}
+
+std::vector<std::uint8_t> Contents(std::int64_t size) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = ByteAt(static_cast<std::int64_t>(i));
+  return bytes;
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what + " (error " + std::to_string(GetLastError()) + ")");
+}
+
+void Generate(const std::wstring& path, const std::vector<std::uint8_t>& bytes) {
+  palvero::FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) Fail("cannot create " + palvero::Narrow(path));
+  DWORD put = 0;
+  if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) ||
+      put != bytes.size())
+    Fail("cannot write " + palvero::Narrow(path));
+}
+
+bool SameContents(const std::wstring& path, const std::vector<std::uint8_t>& expected) {
+  palvero::FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  std::vector<std::uint8_t> actual(expected.size() + 1);
+  DWORD got = 0;
+  if (!ReadFile(file.Get(), actual.data(), static_cast<DWORD>(actual.size()), &got, nullptr)) return false;
+  actual.resize(got);
+  return actual == expected;
+}
+
+// The program's way: open, load, decode the four keys, write back, close.
+double ProgramRun(const std::string& path) {
+  const auto start = Clock::now();
+  TSetupFile setup;
+  setup.Open(path);
+  setup.Load();
+  const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(kModel);
+  int decoded = 0;
+  for (int key = 0; key < TSetupFile::KeyCount; ++key)
+    if (table.Decode(setup.KeyCode(key))) ++decoded;
+  setup.WriteBack();
+  setup.Close();
+  const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  if (decoded != TSetupFile::KeyCount) throw std::runtime_error("a key code did not decode");
+  return elapsed;
+}
+
+// The system's way: one call of each, nothing in between.
+double BaselineRun(const std::wstring& path) {
+  const auto start = Clock::now();
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) Fail("baseline cannot open the file");
+  LARGE_INTEGER size{};
+  GetFileSizeEx(file, &size);
+  const auto count = static_cast<DWORD>(size.QuadPart);
+  auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+  DWORD got = 0, put = 0;
+  const LARGE_INTEGER zero{};
+  const bool ok = ReadFile(file, buffer.get(), count, &got, nullptr) && got == count &&
+                  SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) &&
+                  WriteFile(file, buffer.get(), count, &put, nullptr) && put == count &&
+                  FlushFileBuffers(file);
+  CloseHandle(file);
+  const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  if (!ok) Fail("baseline read/write failed");
+  return elapsed;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+std::string SizeName(std::int64_t size) {
+  if (size >= (1 << 20)) return std::to_string(size >> 20) + " MiB";
+  return std::to_string(size >> 10) + " KiB";
+}
+
+std::string Time(double us) {
+  char text[32];
+  if (us >= 10000)
+    std::snprintf(text, sizeof text, "%.1f ms", us / 1000);
+  else
+    std::snprintf(text, sizeof text, "%.0f us", us);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int asked = argc > 1 ? std::max(1, std::atoi(argv[1])) : 0;
+  struct Case {
+    std::int64_t size;
+    int runs;
+  } cases[] = {{4 << 10, 41}, {1 << 20, 21}, {std::int64_t{64} << 20, 9}};
+
+  wchar_t temp[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+  if (length == 0 || length > MAX_PATH) {
+    std::fprintf(stderr, "no temp folder\n");
+    return 1;
+  }
+
+  int result = 0;
+  bool missed = false;
+  std::printf("setup file open + load + decode 4 keys + write back + close, against\n"
+              "CreateFileW + one ReadFile + one WriteFile at 0 + FlushFileBuffers, same file\n"
+              "target: within %.1fx at 1 MiB and above; median (best) of alternating runs\n\n",
+              kTarget);
+  std::printf("  %-7s %5s %22s %22s %7s\n", "size", "runs", "program", "baseline", "ratio");
+  for (const Case& c : cases) {
+    const std::wstring path = std::wstring(temp) + L"palvero_setupfile_bench_" +
+                              palvero::Widen(std::to_string(c.size)) + L".dat";
+    try {
+      const std::vector<std::uint8_t> bytes = Contents(c.size);
+      Generate(path, bytes);
+      const std::string utf8 = palvero::Narrow(path);
+      const int runs = asked ? asked : c.runs;
+      std::vector<double> program, baseline;
+      ProgramRun(utf8);  // warm-up: the file in the cache, the code paged in
+      BaselineRun(path);
+      // Alternate, so drift on the machine hits both alike.
+      for (int r = 0; r < runs; ++r) {
+        if (r % 2) {
+          baseline.push_back(BaselineRun(path));
+          program.push_back(ProgramRun(utf8));
+        } else {
+          program.push_back(ProgramRun(utf8));
+          baseline.push_back(BaselineRun(path));
+        }
+      }
+      if (!SameContents(path, bytes)) throw std::runtime_error("the file changed on write back");
+      const double p = Median(program), b = Median(baseline), ratio = p / b;
+      const std::string pt = Time(p) + " (" + Time(Best(program)) + ")";
+      const std::string bt = Time(b) + " (" + Time(Best(baseline)) + ")";
+      std::string verdict;
+      if (c.size < kTargetFrom) {
+        verdict = "no target below 1 MiB";
+      } else if (ratio <= kTarget) {
+        verdict = "ok";
+      } else {
+        verdict = "MISSED: over 1.5x";
+        missed = true;
+      }
+      std::printf("  %-7s %5d %22s %22s %6.2fx  %s\n", SizeName(c.size).c_str(), runs, pt.c_str(),
+                  bt.c_str(), ratio, verdict.c_str());
+      std::fflush(stdout);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", SizeName(c.size).c_str(), e.what());
+      result = 1;
+    }
+    DeleteFileW(path.c_str());
+  }
+  std::printf("\n%s\n", result ? "setup file bench: FAILED to run every size"
+                        : missed ? "setup file bench: TARGET MISSED"
+                                 : "setup file bench: target met");
+  return result;
+}

@@ -1,0 +1,60 @@
+#!/bin/sh
+# Runs every benchmark of a build folder, one after another, in one Wine
+# session (session.sh: one wineserver, and Xvfb when there is no display, as
+# the start-up and paint benchmarks open windows). Builds nothing.
+#   bench.sh [BUILD_DIR]        (default build/win64)
+# The exit status is non-zero when a benchmark is missing or fails to run; a
+# missed speed target is printed, not an error.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+benches="hexview_paint_bench setupfile_bench startup_bench"
+
+if [ "${PALVERO_BENCH_SESSION:-}" != 1 ]; then
+  build=${1:-build/win64}
+  if [ ! -d "$build/bench" ]; then
+    echo "bench.sh: $build/bench does not exist: build first (cmake --build $build)" >&2
+    exit 2
+  fi
+  build=$(cd "$build" && pwd)
+  # The prefix's architecture follows the compiler the folder was configured with.
+  arch=${PALVERO_WINE_ARCH:-}
+  if [ -z "$arch" ]; then
+    if grep -q '^CMAKE_CXX_COMPILER:.*i686' "$build/CMakeCache.txt" 2>/dev/null; then arch=win32; else arch=win64; fi
+  fi
+  # Wine refuses a prefix that belongs to someone else, so a user who does not
+  # own the build folder's prefix (root after a chown, or the other way round)
+  # gets a session folder of their own.
+  session=$build
+  if { [ -e "$build/wineprefix" ] && [ ! -O "$build/wineprefix" ]; } || [ ! -w "$build" ]; then
+    session="$build/bench/session-$(id -u)"
+    mkdir -p "$session" 2>/dev/null || true
+    if [ ! -w "$session" ] || [ ! -O "$session" ]; then
+      session="${TMPDIR:-/tmp}/palvero-bench-$(id -u)"
+      mkdir -p "$session" || exit 2
+    fi
+  fi
+  PALVERO_BENCH_SESSION=1 PALVERO_BENCH_BUILD=$build PALVERO_BENCH_ARCH=$arch \
+    PALVERO_BENCH_PREFIX="$session/wineprefix" \
+    exec sh "$here/session.sh" "$session" "$arch" sh "$0"
+fi
+
+# Inside the session.
+build=$PALVERO_BENCH_BUILD
+status=0
+for name in $benches; do
+  exe="$build/bench/$name.exe"
+  echo "=== $name"
+  if [ ! -f "$exe" ]; then
+    echo "not built: $exe"
+    status=1
+  else
+    sh "$here/wine.sh" "$PALVERO_BENCH_PREFIX" "$PALVERO_BENCH_ARCH" "$exe" </dev/null
+    rc=$?
+    if [ $rc -ne 0 ]; then
+      echo "$name: exit status $rc"
+      status=1
+    fi
+  fi
+  echo
+done
+exit $status
