@@ -404,3 +404,54 @@ TEST_F(StoredPreferences, EndingWithoutCloseKeepsTheStoredValues) {
 
 }  // namespace
 }  // namespace palvero::test
+
+#include "preferences/Registry.h"
+
+namespace palvero::test {
+namespace {
+
+LSTATUS WINAPI RefuseCreate(HKEY, LPCWSTR, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY,
+                            LPDWORD) {
+  return ERROR_ACCESS_DENIED;
+}
+LSTATUS WINAPI RefuseSet(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD) { return ERROR_ACCESS_DENIED; }
+
+class RefusedRegistry : public WindowTest {
+ protected:
+  void TearDown() override {
+    TRegistry::SetApi({});
+    WindowTest::TearDown();
+  }
+};
+
+TEST_F(RefusedRegistry, ARefusedKeyAtStartShowsTheErrorAndTheWindowInItsStartState) {
+  StoreString(L"Model", L"menuitem13");
+  TRegistryApi api;
+  api.CreateKeyEx = RefuseCreate;
+  TRegistry::SetApi(api);
+  Restart();
+  EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Failed to create key: \"PALVERO\""});
+  EXPECT_TRUE(IsWindowVisible(Form().Handle()));
+  EXPECT_TRUE(Form().MenuItem16.Checked());  // nothing was read
+  EXPECT_TRUE(Form().MenuItem7.Checked());
+}
+
+TEST_F(RefusedRegistry, ARefusedWriteAtCloseKeepsTheWindowOpenUntilAWriteWorks) {
+  TRegistryApi api;
+  api.SetValueEx = RefuseSet;
+  TRegistry::SetApi(api);
+  Form().MenuItem13.Click();
+  Form().Close();
+  EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Failed to set data for value \"Model\""});
+  EXPECT_FALSE(Form().Closed());
+  Form().Close();  // every close tries again
+  EXPECT_EQ(TakeErrors().size(), 1u);
+  EXPECT_FALSE(Form().Closed());
+  TRegistry::SetApi({});
+  Form().Close();
+  EXPECT_TRUE(Form().Closed());
+  EXPECT_EQ(Stored(L"Model"), L"menuitem13");
+}
+
+}  // namespace
+}  // namespace palvero::test

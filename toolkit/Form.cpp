@@ -82,7 +82,12 @@ void TForm::FitClientArea() {
 void TForm::Show() {
   if (!shown_) {
     shown_ = true;
-    if (OnShow) OnShow();
+    // An error while showing goes to the error box; the window shows all the same.
+    try {
+      if (OnShow) OnShow();
+    } catch (...) {
+      HandleCallbackException();
+    }
     FitClientArea();
     RECT window{}, work{};
     GetWindowRect(Handle(), &window);
