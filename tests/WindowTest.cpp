@@ -24,6 +24,11 @@ LOGFONTW FontOf(HWND window) {
   return log;
 }
 
+BOOL CALLBACK CollectText(HWND child, LPARAM data) {
+  reinterpret_cast<std::vector<std::string>*>(data)->push_back(WindowText(child));
+  return TRUE;
+}
+
 class MainWindow : public WindowTest {
  protected:
   TControl& Control(const std::string& name) {
@@ -228,14 +233,7 @@ TEST_F(MainWindow, ErrorBoxTextAndButtons) {
   std::vector<std::string> buttons;
   App().OnErrorBoxShown = [&](HWND dialog, const std::string&) {
     texts.clear();
-    EnumChildWindows(
-        dialog,
-        [](HWND child, LPARAM data) -> BOOL {
-          auto* out = reinterpret_cast<std::vector<std::string>*>(data);
-          out->push_back(WindowText(child));
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&texts));
+    EnumChildWindows(dialog, CollectText, reinterpret_cast<LPARAM>(&texts));
     for (int id : {IDOK, IDABORT})
       if (HWND button = GetDlgItem(dialog, id)) buttons.push_back(WindowText(button));
     texts.push_back("caption:" + WindowText(dialog));
