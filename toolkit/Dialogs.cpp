@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "Application.h"
@@ -41,7 +42,15 @@ bool TOpenDialog::Execute(HWND owner) {
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&ofn)) return false;
+  // The dialog's library is big and needed only here: load it on first use.
+  static const auto getOpenFileName = [] {
+    HMODULE comdlg = LoadLibraryW(L"comdlg32.dll");
+    return comdlg ? reinterpret_cast<decltype(&GetOpenFileNameW)>(
+                        reinterpret_cast<void*>(GetProcAddress(comdlg, "GetOpenFileNameW")))
+                  : nullptr;
+  }();
+  if (!getOpenFileName) throw std::runtime_error("The open dialog is not available");
+  if (!getOpenFileName(&ofn)) return false;
   FileName = Narrow(file.data());
   return true;
 }

@@ -1,7 +1,6 @@
 #include "Image.h"
 
 #include <objbase.h>
-#include <shlwapi.h>
 #include <wincodec.h>
 
 #include <stdexcept>
@@ -87,7 +86,7 @@ void TImage::Paint(HDC dc, const RECT& area) const {
   MemoryDc memory(CreateCompatibleDC(dc));
   SelectedObject selected(memory.Get(), bitmap_.Get());
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, memory.Get(),
+  GdiAlphaBlend(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, memory.Get(),
              part.left - left_, part.top - top_, part.right - part.left, part.bottom - part.top,
              blend);
 }

@@ -50,6 +50,7 @@ TComboBox::TComboBox(TForm& parent, std::string name, int left, int top, int wid
 
 void TComboBox::SetItems(const std::vector<std::string>& items) {
   SendMessageW(Handle(), CB_RESETCONTENT, 0, 0);
+  SendMessageW(Handle(), CB_INITSTORAGE, items.size(), static_cast<LPARAM>(items.size() * 32));
   for (const std::string& item : items)
     SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
 }
