@@ -24,23 +24,10 @@ class Commands : public WindowTest {
     WriteFileBytes(path, SetupImage(size, keys));
     return path;
   }
-  void Click(TButton& button) {
-    SendMessageW(button.Handle(), BM_CLICK, 0, 0);
-    Pump();
-  }
-  void Choose(TMenuItem& item) {
-    SendMessageW(Form().Handle(), WM_COMMAND, MAKEWPARAM(item.Command(), 0), 0);
-    Pump();
-  }
   std::vector<std::string> Shown(TRadioModel model) {
     std::vector<std::string> texts;
     for (TComboBox* c : Form().Selectors(model)) texts.push_back(c->Text());
     return texts;
-  }
-  void InjectFaults(Faults faults) {
-    Form().SetupFile.SetStreamOpener([faults](const std::string& path) {
-      return std::make_unique<FaultyStream>(std::make_unique<TFileStream>(path), faults);
-    });
   }
   void ExpectNoFileOpen() {
     EXPECT_FALSE(Form().SetupFile.IsOpen());

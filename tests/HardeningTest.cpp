@@ -15,22 +15,7 @@
 namespace palvero::test {
 namespace {
 
-class Hardening : public WindowTest {
- protected:
-  void Click(TButton& button) {
-    SendMessageW(button.Handle(), BM_CLICK, 0, 0);
-    Pump();
-  }
-  void Choose(TMenuItem& item) {
-    SendMessageW(Form().Handle(), WM_COMMAND, MAKEWPARAM(item.Command(), 0), 0);
-    Pump();
-  }
-  void InjectFaults(Faults faults) {
-    Form().SetupFile.SetStreamOpener([faults](const std::string& path) {
-      return std::make_unique<FaultyStream>(std::make_unique<TFileStream>(path), faults);
-    });
-  }
-};
+using Hardening = WindowTest;
 
 // A fault at each block edge and around the key area, for reads and writes.
 TEST_F(Hardening, FaultSweepNeverChangesAByteOutsideTheKeyArea) {

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "toolkit/Dialogs.h"
+#include "toolkit/FileStream.h"
 #include "toolkit/Utf.h"
 
 namespace palvero::test {
@@ -72,6 +73,22 @@ void WindowTest::TearDown() {
 void WindowTest::Pump() { App().ProcessMessages(); }
 
 void WindowTest::AnswerOpenDialog(std::optional<std::string> path) { answers_.push_back(std::move(path)); }
+
+void WindowTest::Click(TButton& button) {
+  SendMessageW(button.Handle(), BM_CLICK, 0, 0);
+  Pump();
+}
+
+void WindowTest::Choose(TMenuItem& item) {
+  SendMessageW(Form().Handle(), WM_COMMAND, MAKEWPARAM(item.Command(), 0), 0);
+  Pump();
+}
+
+void WindowTest::InjectFaults(Faults faults) {
+  Form().SetupFile.SetStreamOpener([faults](const std::string& path) {
+    return std::make_unique<FaultyStream>(std::make_unique<TFileStream>(path), faults);
+  });
+}
 
 void WindowTest::OpenThroughButton(const std::string& path) {
   AnswerOpenDialog(path);

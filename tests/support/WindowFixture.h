@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FaultyStream.h"
 #include "support/TestFiles.h"
 #include "toolkit/Application.h"
 #include "window/Unit1.h"
@@ -34,6 +35,11 @@ class WindowTest : public testing::Test {
   void Pump();
   // The next open dialogs answer with these paths (nullopt: cancel).
   void AnswerOpenDialog(std::optional<std::string> path);
+  // A click on a button, a menu command, as the user gives them.
+  void Click(TButton& button);
+  void Choose(TMenuItem& item);
+  // The setup file's next opens go through a stream that fails on cue.
+  void InjectFaults(Faults faults);
   // Opens path through Button1 and the dialog.
   void OpenThroughButton(const std::string& path);
   // Presses a key (with Ctrl when asked) on the focused control, through the loop.
