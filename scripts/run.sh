@@ -10,12 +10,14 @@ arch=$(sh scripts/wine-arch.sh)
 cmake --preset "$arch" >/dev/null
 cmake --build --preset "$arch" -j "$(nproc)" --target palvero
 exe="build/$arch/window/palvero.exe"
+# A Wine prefix of the user's own for running (the tests keep theirs apart).
+run="build/$arch/run-$(id -u)"
+mkdir -p "$run" "build/$arch/screenshots"
 if [ -n "${DISPLAY:-}" ]; then
-  exec sh scripts/wine.sh "$src/build/$arch/wineprefix-run" "$arch" "$exe"
+  exec sh scripts/wine.sh "$src/$run/wineprefix" "$arch" "$exe"
 fi
 echo "No display: starting PALVERO on Xvfb; close it with Ctrl+C."
-mkdir -p "build/$arch/screenshots"
-exec sh scripts/session.sh "build/$arch" "$arch" sh -c '
+exec sh scripts/session.sh "$run" "$arch" sh -c '
   sh scripts/wine.sh "$1" "$2" "$3" & pid=$!
   sleep 5; import -window root "$4" && echo "Picture of the window: $4"
-  wait $pid' run "$src/build/$arch/wineprefix" "$arch" "$exe" "build/$arch/screenshots/running.png"
+  wait $pid' run "$src/$run/wineprefix" "$arch" "$exe" "build/$arch/screenshots/running.png"
