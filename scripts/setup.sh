@@ -3,7 +3,7 @@
 # the mingw-w64 cross compilers, Wine (32- and 64-bit), Xvfb, CMake, GoogleTest.
 set -eu
 packages="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb
-          cmake googletest openbox imagemagick xdotool x11-utils file"
+          cmake googletest openbox imagemagick"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
