@@ -13,19 +13,9 @@
 #include <vector>
 
 #include "preferences/Registry.h"
+#include "support/SettingsKey.h"
 #include "toolkit/Exceptions.h"
 
-// The key HKCU\PALVERO of the throwaway Wine prefix, handled with the
-// system's own functions (defined in RegistryTest.cpp).
-namespace palvero::test {
-bool InThrowawayPrefix();
-void DeleteSettingsKey();
-bool SettingsKeyPresent();
-int SettingsKeyEntries();
-bool GetValue(const wchar_t* name, DWORD& type, std::vector<BYTE>& data);
-void PutValue(const wchar_t* name, DWORD type, const std::vector<BYTE>& data);
-std::vector<BYTE> Utf16Bytes(std::wstring_view text);
-}  // namespace palvero::test
 
 namespace palvero {
 namespace {
@@ -99,17 +89,8 @@ std::string RaisedText(Work&& work) {
   return "(nothing raised)";
 }
 
-class SettingsTest : public testing::Test {
+class SettingsTest : public test::SettingsKeyTest {
  protected:
-  void SetUp() override {
-    if (!test::InThrowawayPrefix())
-      GTEST_SKIP() << "changes HKCU\\PALVERO: runs only in a throwaway Wine prefix";
-    test::DeleteSettingsKey();
-  }
-  void TearDown() override {
-    TRegistry::SetApi({});
-    if (test::InThrowawayPrefix()) test::DeleteSettingsKey();
-  }
   FakeWindow window;
 };
 

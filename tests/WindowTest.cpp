@@ -381,7 +381,7 @@ TEST_F(StoredPreferences, AStoredFtm200InPolishComesBack) {
 }
 
 TEST_F(StoredPreferences, TheKeyDeletedWhileRunningStoresNothing) {
-  DeleteStoredPreferences();
+  DeleteSettingsKey();
   Form().MenuItem13.Click();
   Form().Close();
   EXPECT_TRUE(Form().Closed());

@@ -111,14 +111,7 @@ std::string TApplication::ErrorBoxText(const std::string& message) {
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
-  std::string message = "Unknown error";
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-  }
-  ShowErrorBox(message);
+  ShowErrorBox(ExceptionText(error));
 }
 
 void TApplication::ShowErrorBox(const std::string& message) {

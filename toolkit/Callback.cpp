@@ -14,17 +14,20 @@ TExceptionHandler& Handler() {
 
 // Before the application object exists: a plain box with the text.
 void ShowPlainError(std::exception_ptr error) {
-  std::string text = "Unknown error";
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    text = e.what();
-  } catch (...) {
-  }
-  MessageBoxW(nullptr, Widen(text).c_str(), L"Error", MB_OK | MB_ICONERROR);
+  MessageBoxW(nullptr, Widen(ExceptionText(error)).c_str(), L"Error", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
+
+std::string ExceptionText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "Unknown error";
+}
 
 TExceptionHandler SetExceptionHandler(TExceptionHandler handler) {
   TExceptionHandler old = std::move(Handler());

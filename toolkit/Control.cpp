@@ -8,17 +8,20 @@
 namespace palvero {
 
 namespace {
-LOGFONTW DefaultLogFont() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  return metrics.lfMessageFont;
+// The system's message font, asked for once.
+const LOGFONTW& DefaultLogFont() {
+  static const LOGFONTW log = [] {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    return metrics.lfMessageFont;
+  }();
+  return log;
 }
 }  // namespace
 
 HFONT DefaultFont() {
-  static const LOGFONTW log = DefaultLogFont();
-  static FontHandle font(CreateFontIndirectW(&log));
+  static FontHandle font(CreateFontIndirectW(&DefaultLogFont()));
   return font.Get();
 }
 

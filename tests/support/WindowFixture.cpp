@@ -21,8 +21,6 @@ std::vector<std::string> ChildTexts(HWND window) {
   return texts;
 }
 
-void DeleteStoredPreferences() { RegDeleteTreeW(HKEY_CURRENT_USER, L"PALVERO"); }
-
 TApplication& WindowTest::App() {
   static TApplication* application = [] {
     auto* app = new TApplication();  // lives for the whole test program
@@ -34,7 +32,7 @@ TApplication& WindowTest::App() {
 
 void WindowTest::SetUp() {
   App();
-  DeleteStoredPreferences();
+  DeleteSettingsKey();
   App().OnErrorBoxShown = [this](HWND dialog, const std::string& message) {
     errors_.push_back(message);
     PostMessageW(dialog, TDM_CLICK_BUTTON, IDOK, 0);
@@ -67,7 +65,7 @@ void WindowTest::TearDown() {
   App().OnErrorBoxShown = nullptr;
   EXPECT_TRUE(answers_.empty()) << "an expected open dialog was not shown";
   EXPECT_TRUE(errors_.empty()) << "unchecked error: " << (errors_.empty() ? "" : errors_.front());
-  DeleteStoredPreferences();
+  DeleteSettingsKey();
 }
 
 void WindowTest::Pump() { App().ProcessMessages(); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/FaultyStream.h"
+#include "support/SettingsKey.h"
 #include "support/TestFiles.h"
 #include "toolkit/Application.h"
 #include "window/Unit1.h"
@@ -20,7 +21,6 @@ namespace palvero::test {
 // The texts of a window's children (static texts and buttons), in z-order.
 std::vector<std::string> ChildTexts(HWND window);
 std::string WindowText(HWND window);
-void DeleteStoredPreferences();
 
 class WindowTest : public testing::Test {
  protected:
