@@ -18,8 +18,8 @@
 
 #include "keys/KeyFunctionTable.h"
 #include "keys/SetupFile.h"
-#include "toolkit/Handles.h"
-#include "toolkit/Utf.h"
+#include "base/Handles.h"
+#include "base/Utf.h"
 
 namespace {
 

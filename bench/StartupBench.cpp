@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/Utf.h"
+#include "base/Utf.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "toolkit/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace palvero {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "toolkit/Exceptions.h"
-#include "toolkit/FileStream.h"
+#include "base/Exceptions.h"
+#include "base/FileStream.h"
 
 namespace palvero {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Stream.h"
+#include "base/Stream.h"
 
 namespace palvero {
 

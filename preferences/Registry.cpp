@@ -3,8 +3,8 @@
 #include <limits>
 #include <vector>
 
-#include "toolkit/Exceptions.h"
-#include "toolkit/Utf.h"
+#include "base/Exceptions.h"
+#include "base/Utf.h"
 
 namespace palvero {
 namespace {

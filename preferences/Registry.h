@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "toolkit/Handles.h"
+#include "base/Handles.h"
 
 namespace palvero {
 

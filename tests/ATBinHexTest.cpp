@@ -10,7 +10,7 @@
 
 #include "support/TestFiles.h"
 #include "toolkit/Callback.h"
-#include "toolkit/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace palvero {
 namespace {

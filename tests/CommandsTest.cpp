@@ -7,9 +7,9 @@
 #include "support/FaultyStream.h"
 #include "support/WindowFixture.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Exceptions.h"
-#include "toolkit/FileStream.h"
-#include "toolkit/Utf.h"
+#include "base/Exceptions.h"
+#include "base/FileStream.h"
+#include "base/Utf.h"
 
 namespace palvero::test {
 namespace {

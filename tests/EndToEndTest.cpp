@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "support/TestFiles.h"
-#include "toolkit/Utf.h"
+#include "base/Utf.h"
 
 namespace palvero::test {
 namespace {

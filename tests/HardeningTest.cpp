@@ -6,8 +6,8 @@
 
 #include "support/FaultyStream.h"
 #include "support/WindowFixture.h"
-#include "toolkit/FileStream.h"
-#include "toolkit/Utf.h"
+#include "base/FileStream.h"
+#include "base/Utf.h"
 
 #include <cstdio>
 #include <functional>

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "toolkit/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace palvero {
 namespace {

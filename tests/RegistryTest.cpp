@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/SettingsKey.h"
-#include "toolkit/Exceptions.h"
+#include "base/Exceptions.h"
 
 
 namespace palvero {

@@ -14,7 +14,7 @@
 
 #include "preferences/Registry.h"
 #include "support/SettingsKey.h"
-#include "toolkit/Exceptions.h"
+#include "base/Exceptions.h"
 
 
 namespace palvero {

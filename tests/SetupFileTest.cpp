@@ -5,8 +5,8 @@
 #include "keys/KeyFunctionTable.h"
 #include "support/FaultyStream.h"
 #include "support/TestFiles.h"
-#include "toolkit/Exceptions.h"
-#include "toolkit/FileStream.h"
+#include "base/Exceptions.h"
+#include "base/FileStream.h"
 
 namespace palvero {
 namespace {

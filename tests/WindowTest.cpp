@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/WindowFixture.h"
-#include "toolkit/Utf.h"
+#include "base/Utf.h"
 
 namespace palvero::test {
 namespace {

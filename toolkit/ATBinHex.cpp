@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "Callback.h"
-#include "Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace palvero {
 

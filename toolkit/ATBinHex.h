@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Handles.h"
-#include "Stream.h"
+#include "toolkit/GuiHandles.h"
+#include "base/Stream.h"
 
 namespace palvero {
 

@@ -7,7 +7,7 @@
 
 #include "Callback.h"
 #include "Form.h"
-#include "Utf.h"
+#include "base/Utf.h"
 
 namespace palvero {
 namespace {

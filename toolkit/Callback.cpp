@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Utf.h"
+#include "base/Utf.h"
 
 namespace palvero {
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "Form.h"
-#include "Utf.h"
+#include "base/Utf.h"
 
 namespace palvero {
 

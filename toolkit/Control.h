@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Handles.h"
+#include "toolkit/GuiHandles.h"
 
 namespace palvero {
 

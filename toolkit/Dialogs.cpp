@@ -7,7 +7,7 @@
 
 #include "Application.h"
 #include "Callback.h"
-#include "Utf.h"
+#include "base/Utf.h"
 
 namespace palvero {
 

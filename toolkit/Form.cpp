@@ -8,7 +8,7 @@
 #include "Control.h"
 #include "Image.h"
 #include "Menu.h"
-#include "Utf.h"
+#include "base/Utf.h"
 
 namespace palvero {
 namespace {

@@ -3,7 +3,7 @@
 // by its form (it is not a window of its own).
 #include <windows.h>
 
-#include "Handles.h"
+#include "toolkit/GuiHandles.h"
 
 namespace palvero {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "Utf.h"
+#include "base/Utf.h"
 
 namespace palvero {
 

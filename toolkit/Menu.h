@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Handles.h"
+#include "toolkit/GuiHandles.h"
 
 namespace palvero {
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "toolkit/Application.h"
-#include "toolkit/Utf.h"
+#include "base/Utf.h"
 #include "window/Unit1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

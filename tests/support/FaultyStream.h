@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/Stream.h"
+#include "base/Stream.h"
 
 namespace palvero::test {
 

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "toolkit/Handles.h"
-#include "toolkit/Utf.h"
+#include "base/Handles.h"
+#include "base/Utf.h"
 
 namespace palvero::test {
 

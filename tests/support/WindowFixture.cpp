@@ -3,8 +3,8 @@
 #include <commctrl.h>
 
 #include "toolkit/Dialogs.h"
-#include "toolkit/FileStream.h"
-#include "toolkit/Utf.h"
+#include "base/FileStream.h"
+#include "base/Utf.h"
 
 namespace palvero::test {
 
