@@ -2,6 +2,8 @@
 // The window's own texts, as pairs of English and Polish literals.
 #include <string>
 
+#include "resources/Version.h"
+
 namespace palvero {
 
 enum class TUiLanguage { English, Polish };
@@ -35,8 +37,8 @@ constexpr TTextPair Loaded{"Loaded", "Plik wczytany"};
 constexpr TTextPair Saved{"Saved", "Plik zapisany"};
 constexpr const char* Reloading = "Reloading...";
 constexpr TTextPair About{
-    "PALVERO 1.1, the %d-bit version for Windows, written by the PALVERO developers.",
-    "PALVERO 1.1, wersja %d-bitowa dla Windows, autorzy: zespół PALVERO."};
+    PALVERO_TITLE ", the %d-bit version for Windows, written by the " PALVERO_PRODUCT_NAME " developers.",
+    PALVERO_TITLE ", wersja %d-bitowa dla Windows, autorzy: zespół " PALVERO_PRODUCT_NAME "."};
 }  // namespace texts
 
 }  // namespace palvero

@@ -4,6 +4,7 @@
 
 #include "preferences/Settings.h"
 #include "resources/resource.h"
+#include "resources/Version.h"
 
 namespace palvero {
 
@@ -28,7 +29,7 @@ std::vector<std::string> FunctionNames(TRadioModel model) {
 }  // namespace
 
 TForm1::TForm1()
-    : TForm("PALVERO 1.1", 379, 368, kBackground),
+    : TForm(ProgramTitle, 379, 368, kBackground),
       MenuItem1(MainMenu1.AddMenu("MenuItem1", "&File")),
       MenuItem2(MenuItem1.Add("MenuItem2", "Open setup file", CtrlO)),
       MenuItem4(MenuItem1.Add("MenuItem4", "Save setup file", CtrlS)),

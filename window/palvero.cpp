@@ -4,16 +4,17 @@
 
 #include "toolkit/Application.h"
 #include "base/Utf.h"
+#include "resources/Version.h"
 #include "window/Unit1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
     palvero::TApplication application;
-    application.SetTitle("PALVERO 1.1");
+    application.SetTitle(palvero::ProgramTitle);
     palvero::TForm1 form;
     application.Run(form);
   } catch (const std::exception& e) {
-    MessageBoxW(nullptr, palvero::Widen(e.what()).c_str(), L"PALVERO 1.1", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, palvero::Widen(e.what()).c_str(), palvero::ProgramTitleW, MB_OK | MB_ICONERROR);
     return 1;
   }
   return 0;

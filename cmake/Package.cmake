@@ -1,0 +1,71 @@
+# Packs the release and writes SHA256SUMS beside it. Run by the release target:
+#   cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DCPACK=cpack -DZIP_PROGRAM=zip -DZIP=name.zip
+#         -DINSTALLER=name-setup.exe -P Package.cmake
+#
+# Both packages store file dates, so every file goes in with one date,
+# SOURCE_DATE_EPOCH: the caller's, else the date of the commit the sources
+# are at, else (no git, e.g. a source tarball) a fixed date, 2026-12-16 00:00 UTC.
+# The zip is written by Info-ZIP's zip with no owner or extra time fields
+# (-X), the files in a fixed order, dates in UTC; the installer by CPack's
+# NSIS generator (cmake/nsis/NSIS.template.in), whose staged files get the
+# same date (cmake/FixFileDates.cmake).
+set(fallback_epoch 1797379200)
+
+if("$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+  set(epoch $ENV{SOURCE_DATE_EPOCH})
+else()
+  set(epoch ${fallback_epoch})
+  find_program(GIT git)
+  if(GIT)
+    # safe.directory: CI's clone belongs to root while the build runs as an
+    # ordinary user, and git refuses to read someone else's repository.
+    execute_process(COMMAND ${GIT} -c safe.directory=* -C ${SOURCE_DIR} log -1 --format=%ct
+                    OUTPUT_VARIABLE commit_date OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE status ERROR_QUIET)
+    if(status EQUAL 0 AND commit_date MATCHES "^[0-9]+$")
+      set(epoch ${commit_date})
+    endif()
+  endif()
+endif()
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+set(ENV{TZ} UTC)
+
+function(run)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "${command}:\n${output}")
+  endif()
+endfunction()
+
+file(REMOVE ${BINARY_DIR}/${ZIP} ${BINARY_DIR}/${INSTALLER} ${BINARY_DIR}/SHA256SUMS)
+
+# The portable zip: what `cmake --install` puts in its folder, flat.
+set(stage ${BINARY_DIR}/_release/zip)
+file(REMOVE_RECURSE ${stage})
+run(${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${stage})
+run(find ${stage} -exec touch --no-dereference --date=@${epoch} {} +)
+file(GLOB_RECURSE names LIST_DIRECTORIES false RELATIVE ${stage} ${stage}/*)
+list(SORT names)
+execute_process(COMMAND ${ZIP_PROGRAM} -X -D -q ${BINARY_DIR}/${ZIP} ${names}
+                WORKING_DIRECTORY ${stage} RESULT_VARIABLE status ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "zip failed (Debian's zip package):\n${output}")
+endif()
+
+# The installer.
+execute_process(COMMAND ${CPACK} -G NSIS --config ${BINARY_DIR}/CPackConfig.cmake
+                WORKING_DIRECTORY ${BINARY_DIR}
+                OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT EXISTS ${BINARY_DIR}/${INSTALLER})
+  message(FATAL_ERROR "CPack made no ${INSTALLER}:\n${output}")
+endif()
+
+# Every file a user may download, in the format of sha256sum: the hash, two
+# blanks, the file name.
+set(sums "")
+foreach(file IN ITEMS ${ZIP} ${INSTALLER})
+  file(SHA256 ${BINARY_DIR}/${file} hash)
+  string(APPEND sums "${hash}  ${file}\n")
+endforeach()
+file(WRITE ${BINARY_DIR}/SHA256SUMS "${sums}")

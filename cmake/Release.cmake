@@ -1,0 +1,73 @@
+# The release, made by every build (target `release`) into the build folder:
+#   PALVERO-1.1-win32.zip        the portable program: exe, user guide, licence
+#   PALVERO-1.1-win32-setup.exe  the same files, as a per-user installer
+#   SHA256SUMS                   the checksums of both
+# (win64 in the names for the 64-bit build). Both are reproducible: their file
+# dates come from SOURCE_DATE_EPOCH, by default the date of the commit
+# (cmake/Package.cmake).
+
+# Packing needs Debian's zip and nsis packages (scripts/setup.sh installs them).
+find_program(PALVERO_MAKENSIS makensis)
+find_program(PALVERO_ZIP zip)
+if(NOT PALVERO_MAKENSIS OR NOT PALVERO_ZIP)
+  message(FATAL_ERROR "makensis or zip not found: the release needs Debian's nsis and zip packages")
+endif()
+
+# Packing runs inside the build, so installing must not build everything again.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(PALVERO_RELEASE_DOCS docs/USER-GUIDE.txt LICENSE)
+install(TARGETS palvero RUNTIME DESTINATION .)
+install(FILES ${PALVERO_RELEASE_DOCS} DESTINATION .)
+
+set(CPACK_GENERATOR NSIS)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "${PROJECT_NAME} developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_SYSTEM_NAME ${PALVERO_WINE_ARCH})
+set(PALVERO_PACKAGE ${PROJECT_NAME}-${PROJECT_VERSION}-${PALVERO_WINE_ARCH})
+set(CPACK_PACKAGE_FILE_NAME ${PALVERO_PACKAGE})
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+set(CPACK_THREADS 1)
+set(CPACK_VERBATIM_VARIABLES ON)
+# The installer's name ends in -setup (cmake/CPackOptions.cmake); every file
+# staged for packing gets the same date (cmake/FixFileDates.cmake).
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackOptions.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/FixFileDates.cmake)
+
+# The installer: our own NSIS script (cmake/nsis/NSIS.template.in), per user,
+# no administrator rights. A 64-bit build gets a 64-bit installer.
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
+set(CPACK_NSIS_EXECUTABLE ${PALVERO_MAKENSIS})
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+if(PALVERO_WINE_ARCH STREQUAL win64)
+  set(CPACK_PALVERO_NSIS_TARGET amd64-unicode)
+else()
+  set(CPACK_PALVERO_NSIS_TARGET x86-unicode)
+endif()
+set(CPACK_PALVERO_ICON ${PROJECT_SOURCE_DIR}/resources/palvero.ico)
+set(CPACK_PALVERO_FILE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0)
+set(CPACK_PALVERO_EXE palvero${CMAKE_EXECUTABLE_SUFFIX})
+# What the uninstaller deletes: exactly the files installed, in a fixed order.
+set(CPACK_PALVERO_DELETE_FILES "")
+foreach(file ${CPACK_PALVERO_EXE} ${PALVERO_RELEASE_DOCS})
+  get_filename_component(name ${file} NAME)
+  string(APPEND CPACK_PALVERO_DELETE_FILES "  Delete \"$INSTDIR\\${name}\"\n")
+endforeach()
+include(CPack)
+
+set(PALVERO_RELEASE_FILES
+    ${PALVERO_PACKAGE}.zip
+    ${PALVERO_PACKAGE}-setup.exe)
+add_custom_target(release ALL
+  COMMAND ${CMAKE_COMMAND}
+          -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${CMAKE_BINARY_DIR}
+          -DCPACK=${CMAKE_CPACK_COMMAND} -DZIP_PROGRAM=${PALVERO_ZIP} -DZIP=${PALVERO_PACKAGE}.zip
+          -DINSTALLER=${PALVERO_PACKAGE}-setup.exe
+          -P ${CMAKE_CURRENT_LIST_DIR}/Package.cmake
+  DEPENDS palvero
+  BYPRODUCTS ${PALVERO_RELEASE_FILES} SHA256SUMS
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  COMMENT "Packing the release: zip, installer, SHA256SUMS"
+  VERBATIM)
