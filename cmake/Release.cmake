@@ -71,3 +71,15 @@ add_custom_target(release ALL
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Packing the release: zip, installer, SHA256SUMS"
   VERBATIM)
+
+# The installer's round trip under Wine (scripts/check-installer.sh): skipped
+# where this machine's Wine cannot run it.
+if(PALVERO_TESTS)
+  add_test(NAME installer_round_trip
+           COMMAND /bin/sh ${PROJECT_SOURCE_DIR}/scripts/check-installer.sh
+                   ${CMAKE_BINARY_DIR}/${PALVERO_PACKAGE}-setup.exe ${PALVERO_WINE_ARCH}
+                   ${PROJECT_NAME} "${PROJECT_NAME} ${PROJECT_VERSION}")
+  set_tests_properties(installer_round_trip PROPERTIES
+    RESOURCE_LOCK display TIMEOUT 180 SKIP_RETURN_CODE 77
+    ENVIRONMENT "WINEPREFIX=${PALVERO_WINE_PREFIX};WINEARCH=${PALVERO_WINE_ARCH}")
+endif()

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks the built program: a GUI exe for the expected machine that imports
-# only DLLs that come with Windows.
+# only DLLs that come with Windows, with no debug sections (they are kept
+# beside it, in PROGRAM.exe.debug), and at most 1 MiB.
 #   check-exe.sh OBJDUMP PROGRAM.exe win32|win64
 set -eu
 objdump=$1; exe=$2; arch=$3
@@ -10,6 +11,11 @@ case $arch in
   win64) echo "$headers" | grep -q "file format pei-x86-64" || { echo "not a 64-bit PE"; exit 1; } ;;
 esac
 echo "$headers" | grep -q "Subsystem.*(Windows GUI)" || { echo "not a Windows GUI program"; exit 1; }
+debug=$("$objdump" -h "$exe" | awk '$2 ~ /^\.debug/ { print $2 }' | tr '\n' ' ')
+[ -z "$debug" ] || { echo "carries debug sections: $debug"; exit 1; }
+size=$(wc -c < "$exe")
+[ "$size" -le 1048576 ] || { echo "$size bytes: more than 1 MiB"; exit 1; }
+echo "$size bytes, no debug sections"
 system="ADVAPI32.dll COMCTL32.dll COMDLG32.dll GDI32.dll KERNEL32.dll msvcrt.dll ole32.dll
         OLEAUT32.dll SHELL32.dll SHLWAPI.dll USER32.dll MSIMG32.dll WINDOWSCODECS.dll"
 status=0

@@ -25,11 +25,17 @@ for preset in win32 $([ "$arch" = win64 ] && echo win64); do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)"
 done
-# The release exe: PE32, system DLLs only (checked here too when Wine cannot run it).
-sh scripts/check-exe.sh i686-w64-mingw32-objdump build/win32/window/palvero.exe win32 >/dev/null ||
-  { echo "build/win32/window/palvero.exe is not a 32-bit GUI exe with system imports only"; exit 1; }
+# The release (checked here too when Wine cannot run it): SHA256SUMS, the zip
+# and the installer, and the exe in both: PE32, system DLLs only, no debug
+# sections, at most 1 MiB.
+sh scripts/check-release.sh i686-w64-mingw32-objdump build/win32 win32
+# Reproducible: the release built once more from a copy of the sources in
+# another folder gives the same bytes.
+sh scripts/reproducible.sh build/win32
 if [ "$arch" = win64 ]; then
   echo "This machine's Wine runs no 32-bit code: testing the 64-bit build of the same sources."
+  echo "The 32-bit installer cannot run here: its contents were checked with 7z; the install"
+  echo "round trip (installer_round_trip) runs on the 64-bit build's installer."
 fi
 sh scripts/session.sh "build/$arch" "$arch" \
    ctest --test-dir "build/$arch" --output-on-failure -j 2 "$@"
