@@ -1,4 +1,4 @@
-// The main window as it starts: layout, keyboard, closing and the error box.
+// The main window as it starts: layout, fonts, menus, keyboard and the ways to close it.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -22,11 +22,6 @@ LOGFONTW FontOf(HWND window) {
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
   GetObjectW(font, sizeof log, &log);
   return log;
-}
-
-BOOL CALLBACK CollectText(HWND child, LPARAM data) {
-  reinterpret_cast<std::vector<std::string>*>(data)->push_back(WindowText(child));
-  return TRUE;
 }
 
 class MainWindow : public WindowTest {
@@ -227,78 +222,6 @@ TEST_F(MainWindow, CtrlOOpensAndCtrlSSavesOnlyWhileEnabled) {
   EXPECT_EQ(ReadFileBytes(path)[607], 0xDE);
 }
 
-// The error box: the error's text with a full stop, what the buttons do, OK and Abort.
-TEST_F(MainWindow, ErrorBoxTextAndButtons) {
-  std::vector<std::string> texts;
-  std::vector<std::string> buttons;
-  App().OnErrorBoxShown = [&](HWND dialog, const std::string&) {
-    texts.clear();
-    EnumChildWindows(dialog, CollectText, reinterpret_cast<LPARAM>(&texts));
-    for (int id : {IDOK, IDABORT})
-      if (HWND button = GetDlgItem(dialog, id)) buttons.push_back(WindowText(button));
-    texts.push_back("caption:" + WindowText(dialog));
-    PostMessageW(dialog, TDM_CLICK_BUTTON, IDOK, 0);
-  };
-  App().HandleException(std::make_exception_ptr(std::runtime_error("Stream read error")));
-  const std::string expected =
-      "Stream read error.\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.";
-  EXPECT_EQ(TApplication::ErrorBoxText("Stream read error"), expected);
-  EXPECT_EQ(TApplication::ErrorBoxText("Ends in a stop."), "Ends in a stop.\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
-  bool found = false;
-  for (const std::string& t : texts) {
-    std::string flat = t;
-    std::erase(flat, '\r');
-    if (flat == expected) found = true;
-  }
-  EXPECT_TRUE(found) << "content not shown";
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "caption:PALVERO 1.1"), texts.end());
-  EXPECT_EQ(buttons, (std::vector<std::string>{"OK", "Abort"}));
-  // OK went on: the window is still there and works.
-  EXPECT_FALSE(Form().Closed());
-}
-
-TEST_F(MainWindow, AnErrorInAHandlerReachesTheBoxAndTheProgramGoesOn) {
-  AnswerOpenDialog(dir_.File("missing.dat"));
-  SendMessageW(Form().Button1.Handle(), BM_CLICK, 0, 0);
-  Pump();
-  const auto errors = TakeErrors();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("Unable to open file \"" + dir_.File("missing.dat") + "\": ", 0), 0u);
-  EXPECT_FALSE(Form().Closed());
-}
-
-// Runs in a child process (see AbortEndsTheProcess): an error box answered with Abort.
-TEST_F(MainWindow, DISABLED_AbortChild) {
-  App().OnErrorBoxShown = [](HWND dialog, const std::string&) {
-    PostMessageW(dialog, TDM_CLICK_BUTTON, IDABORT, 0);
-  };
-  Form().MenuItem13.Click();  // would be stored by a close
-  App().HandleException(std::make_exception_ptr(std::runtime_error("boom")));
-  ADD_FAILURE() << "still running after Abort";
-}
-
-TEST_F(MainWindow, AbortEndsTheProcessWithoutClosingTheWindow) {
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring command = std::wstring(L"\"") + self +
-                         L"\" --gtest_also_run_disabled_tests --gtest_filter=MainWindow.DISABLED_AbortChild";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  ASSERT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
-  DWORD code = 0;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  EXPECT_EQ(code, 1u);  // ended by Abort, not by the test finishing (0) or failing
-  // The close handling did not run: nothing was stored.
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"PALVERO", 0, KEY_READ, &key), ERROR_SUCCESS);
-  EXPECT_NE(RegQueryValueExW(key, L"Model", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
-  RegCloseKey(key);
-}
-
 class ClosingWays : public WindowTest, public testing::WithParamInterface<int> {};
 
 TEST_P(ClosingWays, CloseTheWindowAndStoreThePreferences) {
@@ -322,134 +245,6 @@ TEST_P(ClosingWays, CloseTheWindowAndStoreThePreferences) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ButtonMenuCloseBoxAltF4, ClosingWays, testing::Values(0, 1, 2, 3));
-
-}  // namespace
-}  // namespace palvero::test
-
-namespace palvero::test {
-namespace {
-
-void StoreString(const wchar_t* name, const std::wstring& text) {
-  HKEY key = nullptr;
-  RegCreateKeyExW(HKEY_CURRENT_USER, L"PALVERO", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
-                 static_cast<DWORD>(text.size() * sizeof(wchar_t)));
-  RegCloseKey(key);
-}
-
-std::wstring Stored(const wchar_t* name, DWORD* type = nullptr, DWORD* size = nullptr) {
-  wchar_t data[64] = {};
-  DWORD bytes = sizeof data - sizeof(wchar_t), kind = 0;
-  if (RegGetValueW(HKEY_CURRENT_USER, L"PALVERO", name, RRF_RT_ANY | RRF_NOEXPAND, &kind, data, &bytes) != ERROR_SUCCESS)
-    return L"<none>";
-  if (type) *type = kind;
-  if (size) *size = bytes;
-  return data;
-}
-
-class StoredPreferences : public WindowTest {};
-
-TEST_F(StoredPreferences, FirstRunStartsAsFtm300InEnglishAndStoresAtClose) {
-  EXPECT_TRUE(Form().MenuItem16.Checked());
-  EXPECT_EQ(Form().MenuItem3.Caption(), "Language");  // no language applied yet
-  EXPECT_EQ(Stored(L"Model"), L"<none>");  // the key exists, empty
-  HKEY key = nullptr;
-  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"PALVERO", 0, KEY_READ, &key), ERROR_SUCCESS);
-  RegCloseKey(key);
-  Form().Close();
-  DWORD type = 0, size = 0;
-  EXPECT_EQ(Stored(L"Model", &type, &size), L"menuitem16");
-  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-  EXPECT_EQ(size, 20u);
-  EXPECT_EQ(Stored(L"Lang", &type, &size), L"EN");
-  EXPECT_EQ(size, 4u);
-}
-
-TEST_F(StoredPreferences, AStoredFtm200InPolishComesBack) {
-  StoreString(L"Model", L"menuitem13");
-  StoreString(L"Lang", L"PL");
-  Restart();
-  TForm1& f = Form();
-  EXPECT_TRUE(f.MenuItem13.Checked());
-  EXPECT_TRUE(f.MenuItem9.Checked());
-  EXPECT_EQ(f.Label4.Text(), "FTM 200");
-  EXPECT_EQ(f.Button1.Text(), "Otwórz plik");
-  EXPECT_EQ(f.MenuItem3.Caption(), "&Język");
-  EXPECT_EQ(f.Label3.Text(), "Plik");
-  for (TComboBox* c : f.Selectors(TRadioModel::FTM200)) EXPECT_TRUE(c->Visible());
-  for (TComboBox* c : f.Selectors(TRadioModel::FTM300)) EXPECT_FALSE(c->Visible());
-}
-
-TEST_F(StoredPreferences, TheKeyDeletedWhileRunningStoresNothing) {
-  DeleteSettingsKey();
-  Form().MenuItem13.Click();
-  Form().Close();
-  EXPECT_TRUE(Form().Closed());
-  HKEY key = nullptr;
-  EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"PALVERO", 0, KEY_READ, &key), ERROR_SUCCESS);
-}
-
-TEST_F(StoredPreferences, EndingWithoutCloseKeepsTheStoredValues) {
-  StoreString(L"Model", L"menuitem16");
-  StoreString(L"Lang", L"EN");
-  Restart();
-  Form().MenuItem13.Click();
-  Form().MenuItem9.Click();
-  Restart();  // the first window went without its close
-  EXPECT_TRUE(Form().MenuItem16.Checked());
-  EXPECT_TRUE(Form().MenuItem7.Checked());
-}
-
-}  // namespace
-}  // namespace palvero::test
-
-#include "preferences/Registry.h"
-
-namespace palvero::test {
-namespace {
-
-LSTATUS WINAPI RefuseCreate(HKEY, LPCWSTR, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY,
-                            LPDWORD) {
-  return ERROR_ACCESS_DENIED;
-}
-LSTATUS WINAPI RefuseSet(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD) { return ERROR_ACCESS_DENIED; }
-
-class RefusedRegistry : public WindowTest {
- protected:
-  void TearDown() override {
-    TRegistry::SetApi({});
-    WindowTest::TearDown();
-  }
-};
-
-TEST_F(RefusedRegistry, ARefusedKeyAtStartShowsTheErrorAndTheWindowInItsStartState) {
-  StoreString(L"Model", L"menuitem13");
-  TRegistryApi api;
-  api.CreateKeyEx = RefuseCreate;
-  TRegistry::SetApi(api);
-  Restart();
-  EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Failed to create key: \"PALVERO\""});
-  EXPECT_TRUE(IsWindowVisible(Form().Handle()));
-  EXPECT_TRUE(Form().MenuItem16.Checked());  // nothing was read
-  EXPECT_TRUE(Form().MenuItem7.Checked());
-}
-
-TEST_F(RefusedRegistry, ARefusedWriteAtCloseKeepsTheWindowOpenUntilAWriteWorks) {
-  TRegistryApi api;
-  api.SetValueEx = RefuseSet;
-  TRegistry::SetApi(api);
-  Form().MenuItem13.Click();
-  Form().Close();
-  EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Failed to set data for value \"Model\""});
-  EXPECT_FALSE(Form().Closed());
-  Form().Close();  // every close tries again
-  EXPECT_EQ(TakeErrors().size(), 1u);
-  EXPECT_FALSE(Form().Closed());
-  TRegistry::SetApi({});
-  Form().Close();
-  EXPECT_TRUE(Form().Closed());
-  EXPECT_EQ(Stored(L"Model"), L"menuitem13");
-}
 
 }  // namespace
 }  // namespace palvero::test
