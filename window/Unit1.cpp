@@ -60,9 +60,9 @@ TForm1::TForm1()
       Label4(*this, "Label4", 233, 214, 88, 26, "FTM 300", {false, false, TAlignment::Center, true}),
       Label6(*this, "Label6", 14, 232, 0, 0, "   ", kAutoSize),
       Label5(*this, "Label5", 14, 256, 0, 0, "File size: ", kAutoSize),
-      Label3(*this, "Label3", 14, 280, 344, 32, "File", FixedSize(true)) {
+      Label3(*this, "Label3", 14, 280, 344, 32, "File", FixedSize(true)),
+      ATBinHex1(*this, "ATBinHex1", 16, 392, 647, 360) {
   SetMenu(MainMenu1);
-  ATBinHex1.Create(Handle(), 16, 392, 647, 360, 99);
 
   MenuItem16.SetChecked(true);
   MenuItem7.SetChecked(true);
