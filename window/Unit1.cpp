@@ -108,16 +108,21 @@ TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
 }
 
+namespace {
+
+// What the stored preferences do to the window, and the tokens it stores.
 TSettingsCommands SettingsCommands(TForm1& form) {
   return {
       [&form] { form.MenuItem13.Click(); },
       [&form] { form.MenuItem16.Click(); },
       [&form] { form.MenuItem7.Click(); },
       [&form] { form.MenuItem9.Click(); },
-      [&form] { return std::string(form.MenuItem13.Checked() ? "menuitem13" : "menuitem16"); },
-      [&form] { return std::string(form.MenuItem9.Checked() ? "PL" : "EN"); },
+      [&form] { return std::string(form.MenuItem13.Checked() ? Ftm200Token : Ftm300Token); },
+      [&form] { return std::string(form.MenuItem9.Checked() ? PolishToken : EnglishToken); },
   };
 }
+
+}  // namespace
 
 void TForm1::FormShow() { ReadSettings(SettingsCommands(*this)); }
 
