@@ -84,10 +84,8 @@ TEST_F(ErrorBox, AbortEndsTheProcessWithoutClosingTheWindow) {
   CloseHandle(pi.hThread);
   EXPECT_EQ(code, 1u);  // ended by Abort, not by the test finishing (0) or failing
   // The close handling did not run: nothing was stored.
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"PALVERO", 0, KEY_READ, &key), ERROR_SUCCESS);
-  EXPECT_NE(RegQueryValueExW(key, L"Model", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
-  RegCloseKey(key);
+  ASSERT_TRUE(SettingsKeyPresent());
+  EXPECT_EQ(GetText(L"Model"), std::nullopt);
 }
 
 }  // namespace

@@ -188,8 +188,7 @@ TEST_F(MainWindow, FocusStartsOnOpenAndTabSkipsWhatCannotTakeIt) {
 
   // With FTM-200 and save enabled, Tab runs through Button4 and the other selectors.
   f.MenuItem13.Click();
-  const std::string path = dir_.File("SYSFTM200D.dat");
-  WriteFileBytes(path, SetupImage(1024));
+  const std::string path = MakeSetupFile(dir_, "SYSFTM200D.dat", 1024);
   OpenThroughButton(path);
   ASSERT_TRUE(f.SaveEnabled());
   SetFocus(f.Button1.Handle());
@@ -208,9 +207,7 @@ TEST_F(MainWindow, SpaceOnTheFocusedOpenButtonShowsTheDialog) {
 }
 
 TEST_F(MainWindow, CtrlOOpensAndCtrlSSavesOnlyWhileEnabled) {
-  const std::string path = dir_.File("SYSFTM300D.dat");
-  const auto original = SetupImage(1024, {0x11, 0x12, 0x13, 0x14});
-  WriteFileBytes(path, original);
+  const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 1024, {0x11, 0x12, 0x13, 0x14});
   PressKey('S', true);  // save disabled: nothing happens
   AnswerOpenDialog(path);
   PressKey('O', true);
@@ -222,29 +219,38 @@ TEST_F(MainWindow, CtrlOOpensAndCtrlSSavesOnlyWhileEnabled) {
   EXPECT_EQ(ReadFileBytes(path)[607], 0xDE);
 }
 
-class ClosingWays : public WindowTest, public testing::WithParamInterface<int> {};
+// The ways a user closes the window.
+enum class CloseBy { Button, Menu, CloseBox, AltF4 };
+
+class ClosingWays : public WindowTest, public testing::WithParamInterface<CloseBy> {};
 
 TEST_P(ClosingWays, CloseTheWindowAndStoreThePreferences) {
   TForm1& f = Form();
   f.MenuItem13.Click();
   switch (GetParam()) {
-    case 0: SendMessageW(f.Button3.Handle(), BM_CLICK, 0, 0); break;
-    case 1: SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(f.MenuItem6.Command(), 0), 0); break;
-    case 2: SendMessageW(f.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); break;  // close box, system menu
-    case 3: PostMessageW(f.Handle(), WM_SYSKEYDOWN, VK_F4, 1 << 29); break;  // Alt+F4
+    case CloseBy::Button: SendMessageW(f.Button3.Handle(), BM_CLICK, 0, 0); break;
+    case CloseBy::Menu: SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(f.MenuItem6.Command(), 0), 0); break;
+    case CloseBy::CloseBox: SendMessageW(f.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); break;  // also the system menu
+    case CloseBy::AltF4: PostMessageW(f.Handle(), WM_SYSKEYDOWN, VK_F4, 1 << 29); break;
   }
   Pump();
   EXPECT_TRUE(f.Closed());
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"PALVERO", 0, KEY_READ, &key), ERROR_SUCCESS);
-  wchar_t model[32] = {};
-  DWORD size = sizeof model - sizeof(wchar_t);
-  EXPECT_EQ(RegQueryValueExW(key, L"Model", nullptr, nullptr, reinterpret_cast<BYTE*>(model), &size), ERROR_SUCCESS);
-  EXPECT_STREQ(model, L"menuitem13");
-  RegCloseKey(key);
+  EXPECT_EQ(GetText(L"Model"), L"menuitem13");
 }
 
-INSTANTIATE_TEST_SUITE_P(ButtonMenuCloseBoxAltF4, ClosingWays, testing::Values(0, 1, 2, 3));
+std::string CloseByName(const testing::TestParamInfo<CloseBy>& info) {
+  switch (info.param) {
+    case CloseBy::Button: return "Button";
+    case CloseBy::Menu: return "Menu";
+    case CloseBy::CloseBox: return "CloseBox";
+    case CloseBy::AltF4: return "AltF4";
+  }
+  return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ClosingWays,
+                         testing::Values(CloseBy::Button, CloseBy::Menu, CloseBy::CloseBox, CloseBy::AltF4),
+                         CloseByName);
 
 }  // namespace
 }  // namespace palvero::test

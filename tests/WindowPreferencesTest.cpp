@@ -10,23 +10,7 @@
 namespace palvero::test {
 namespace {
 
-void StoreString(const wchar_t* name, const std::wstring& text) {
-  HKEY key = nullptr;
-  RegCreateKeyExW(HKEY_CURRENT_USER, L"PALVERO", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
-                 static_cast<DWORD>(text.size() * sizeof(wchar_t)));
-  RegCloseKey(key);
-}
-
-std::wstring Stored(const wchar_t* name, DWORD* type = nullptr, DWORD* size = nullptr) {
-  wchar_t data[64] = {};
-  DWORD bytes = sizeof data - sizeof(wchar_t), kind = 0;
-  if (RegGetValueW(HKEY_CURRENT_USER, L"PALVERO", name, RRF_RT_ANY | RRF_NOEXPAND, &kind, data, &bytes) != ERROR_SUCCESS)
-    return L"<none>";
-  if (type) *type = kind;
-  if (size) *size = bytes;
-  return data;
-}
+std::wstring Stored(const wchar_t* name) { return GetText(name).value_or(L"<none>"); }
 
 class StoredPreferences : public WindowTest {};
 
@@ -34,21 +18,21 @@ TEST_F(StoredPreferences, FirstRunStartsAsFtm300InEnglishAndStoresAtClose) {
   EXPECT_TRUE(Form().MenuItem16.Checked());
   EXPECT_EQ(Form().MenuItem3.Caption(), "Language");  // no language applied yet
   EXPECT_EQ(Stored(L"Model"), L"<none>");  // the key exists, empty
-  HKEY key = nullptr;
-  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"PALVERO", 0, KEY_READ, &key), ERROR_SUCCESS);
-  RegCloseKey(key);
+  EXPECT_TRUE(SettingsKeyPresent());
   Form().Close();
-  DWORD type = 0, size = 0;
-  EXPECT_EQ(Stored(L"Model", &type, &size), L"menuitem16");
+  // Text of exactly its characters, no terminator.
+  DWORD type = 0;
+  std::vector<BYTE> data;
+  ASSERT_TRUE(GetValue(L"Model", type, data));
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-  EXPECT_EQ(size, 20u);
-  EXPECT_EQ(Stored(L"Lang", &type, &size), L"EN");
-  EXPECT_EQ(size, 4u);
+  EXPECT_EQ(data, Utf16Bytes(L"menuitem16"));  // 20 bytes
+  ASSERT_TRUE(GetValue(L"Lang", type, data));
+  EXPECT_EQ(data, Utf16Bytes(L"EN"));  // 4 bytes
 }
 
 TEST_F(StoredPreferences, AStoredFtm200InPolishComesBack) {
-  StoreString(L"Model", L"menuitem13");
-  StoreString(L"Lang", L"PL");
+  PutText(L"Model", L"menuitem13");
+  PutText(L"Lang", L"PL");
   Restart();
   TForm1& f = Form();
   EXPECT_TRUE(f.MenuItem13.Checked());
@@ -66,13 +50,12 @@ TEST_F(StoredPreferences, TheKeyDeletedWhileRunningStoresNothing) {
   Form().MenuItem13.Click();
   Form().Close();
   EXPECT_TRUE(Form().Closed());
-  HKEY key = nullptr;
-  EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"PALVERO", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_FALSE(SettingsKeyPresent());
 }
 
 TEST_F(StoredPreferences, EndingWithoutCloseKeepsTheStoredValues) {
-  StoreString(L"Model", L"menuitem16");
-  StoreString(L"Lang", L"EN");
+  PutText(L"Model", L"menuitem16");
+  PutText(L"Lang", L"EN");
   Restart();
   Form().MenuItem13.Click();
   Form().MenuItem9.Click();
@@ -80,12 +63,6 @@ TEST_F(StoredPreferences, EndingWithoutCloseKeepsTheStoredValues) {
   EXPECT_TRUE(Form().MenuItem16.Checked());
   EXPECT_TRUE(Form().MenuItem7.Checked());
 }
-
-LSTATUS WINAPI RefuseCreate(HKEY, LPCWSTR, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY,
-                            LPDWORD) {
-  return ERROR_ACCESS_DENIED;
-}
-LSTATUS WINAPI RefuseSet(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD) { return ERROR_ACCESS_DENIED; }
 
 class RefusedRegistry : public WindowTest {
  protected:
@@ -96,7 +73,7 @@ class RefusedRegistry : public WindowTest {
 };
 
 TEST_F(RefusedRegistry, ARefusedKeyAtStartShowsTheErrorAndTheWindowInItsStartState) {
-  StoreString(L"Model", L"menuitem13");
+  PutText(L"Model", L"menuitem13");
   TRegistryApi api;
   api.CreateKeyEx = RefuseCreate;
   TRegistry::SetApi(api);
@@ -109,7 +86,7 @@ TEST_F(RefusedRegistry, ARefusedKeyAtStartShowsTheErrorAndTheWindowInItsStartSta
 
 TEST_F(RefusedRegistry, ARefusedWriteAtCloseKeepsTheWindowOpenUntilAWriteWorks) {
   TRegistryApi api;
-  api.SetValueEx = RefuseSet;
+  api.SetValueEx = RefuseSetValue;
   TRegistry::SetApi(api);
   Form().MenuItem13.Click();
   Form().Close();
