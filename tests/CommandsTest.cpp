@@ -254,7 +254,10 @@ TEST_P(SizeLine, FollowsTheCheckedLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(EnglishPolish, SizeLine,
                          testing::Values(SizeCase{false, "File size: 700 bytes", "Loaded", "Saved"},
-                                         SizeCase{true, "Rozmiar pliku: 700 bajty", "Plik wczytany", "Plik zapisany"}));
+                                         SizeCase{true, "Rozmiar pliku: 700 bajty", "Plik wczytany", "Plik zapisany"}),
+                         [](const testing::TestParamInfo<SizeCase>& p) {
+                           return std::string(p.param.polish ? "Polish" : "English");
+                         });
 
 struct SwitchCase {
   const char* name;
