@@ -7,8 +7,11 @@ namespace palvero {
 EListError::EListError(int index)
     : Exception("List index (" + std::to_string(index) + ") out of bounds") {}
 
+EWin32Error::EWin32Error(const std::string& action, DWORD error)
+    : Exception(action + ": " + SystemErrorText(error)), error_(error) {}
+
 EFOpenError::EFOpenError(const std::string& path, DWORD error)
-    : Exception("Unable to open file \"" + path + "\": " + SystemErrorText(error)), error_(error) {}
+    : EWin32Error("Unable to open file \"" + path + "\"", error) {}
 
 std::string SystemErrorText(DWORD error) {
   wchar_t* buffer = nullptr;

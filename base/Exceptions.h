@@ -32,15 +32,23 @@ class EWriteError : public EStreamError {
   EWriteError() : EStreamError("Stream write error") {}
 };
 
-// A file that could not be opened: the path and the system's own words for
-// the error, e.g.  Unable to open file "C:\x.dat": File not found
-class EFOpenError : public Exception {
+// A Win32 call that failed: what was being done, the call's error code and
+// the system's own words for it, e.g.  Unable to create the hex view: Access denied
+// Thrown where the call failed, so GetLastError is still the call's.
+class EWin32Error : public Exception {
  public:
-  EFOpenError(const std::string& path, DWORD error);
+  explicit EWin32Error(const std::string& action, DWORD error = GetLastError());
   DWORD ErrorCode() const { return error_; }
 
  private:
   DWORD error_;
+};
+
+// A file that could not be opened, with its path:
+//   Unable to open file "C:\x.dat": File not found
+class EFOpenError : public EWin32Error {
+ public:
+  EFOpenError(const std::string& path, DWORD error);
 };
 
 // The system's text for a Win32 error code, without its trailing line break.

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "toolkit/ATBinHex.h"
+#include "toolkit/Form.h"
 
 namespace {
 
 using palvero::TATBinHex;
+using palvero::TForm;
 using palvero::TStream;
 
 // A read-only file of any size whose bytes are made up from their offsets.
@@ -96,16 +98,12 @@ int main(int argc, char** argv) {
   const int repaints = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   constexpr int kRounds = 7;
 
-  const HWND frame = CreateWindowExW(0, L"STATIC", L"hex view paint", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                     0, 0, 700, 440, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!frame) {
-    std::fprintf(stderr, "no window (is there a display?)\n");
-    return 1;
-  }
   int result = 0;
   try {
-    TATBinHex view;
-    view.Create(frame, 16, 16, 647, 360, 100);
+    TForm frame("hex view paint", 680, 400, GetSysColor(COLOR_BTNFACE));
+    SetWindowPos(frame.Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(frame.Handle(), SW_SHOW);
+    TATBinHex view(frame, "ATBinHex1", 16, 16, 647, 360);
     Pump();
 
     GeneratedStream small(4 << 10);
@@ -139,6 +137,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     result = 1;
   }
-  DestroyWindow(frame);
   return result;
 }

@@ -13,8 +13,8 @@ struct TSettingsCommands {
   std::function<void()> SelectFtm300;   // MenuItem16
   std::function<void()> SelectEnglish;  // MenuItem7
   std::function<void()> SelectPolish;   // MenuItem9
-  std::function<std::string()> ModelToken;     // "menuitem13" or "menuitem16": the checked model entry
-  std::function<std::string()> LanguageToken;  // "EN" or "PL": the checked language entry
+  std::function<std::string()> ModelToken;     // Ftm200Token or Ftm300Token: the checked model entry
+  std::function<std::string()> LanguageToken;  // EnglishToken or PolishToken: the checked language entry
 };
 
 inline constexpr char SettingsKeyName[] = "PALVERO";

@@ -10,6 +10,7 @@
 
 #include "support/TestFiles.h"
 #include "toolkit/Callback.h"
+#include "toolkit/Form.h"
 #include "base/Exceptions.h"
 
 namespace palvero {
@@ -182,22 +183,23 @@ class HexViewTest : public testing::Test {
         errors_.push_back("unknown");
       }
     });
-    // Small enough for the screen, so no window manager moves or resizes it.
-    parent_ = CreateWindowExW(0, L"STATIC", L"hex view test", WS_POPUP | WS_VISIBLE, 0, 0, 680, 760, nullptr,
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    // A form of the view's own, room enough for it where the main window has it.
+    form_ = std::make_unique<TForm>("hex view test", 680, 760, GetSysColor(COLOR_BTNFACE));
+    parent_ = form_->Handle();
     ASSERT_NE(parent_, nullptr);
+    ShowWindow(parent_, SW_SHOWNOACTIVATE);
   }
   void TearDown() override {
     view_.reset();
-    if (IsWindow(parent_)) DestroyWindow(parent_);
+    form_.reset();
     SetExceptionHandler(std::move(previousHandler_));
     for (const auto& error : errors_) ADD_FAILURE() << "exception in the window procedure: " << error;
   }
 
   // The hex view where the main window has it.
   TATBinHex& MakeView(int width = 647, int height = 360) {
-    view_ = std::make_unique<TATBinHex>();
-    view_->Create(parent_, 16, 392, width, height, 101);
+    view_.reset();
+    view_ = std::make_unique<TATBinHex>(*form_, "ATBinHex1", 16, 392, width, height);
     view_->OnSelectionChange = [this] { ++selectionEvents_; };
     return *view_;
   }
@@ -245,6 +247,7 @@ class HexViewTest : public testing::Test {
     return {x, layout.Y(row), x + count * layout.CharWidth, layout.Y(row) + layout.LineHeight};
   }
 
+  std::unique_ptr<TForm> form_;
   HWND parent_ = nullptr;
   std::unique_ptr<TATBinHex> view_;
   int selectionEvents_ = 0;
@@ -266,7 +269,7 @@ TEST_F(HexViewTest, IsABorderedChildThatTabSkips) {
   const HWND window = view.Handle();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(GetParent(window), parent_);
-  EXPECT_EQ(GetDlgCtrlID(window), 101);
+  EXPECT_EQ(GetDlgCtrlID(window), view.Id());  // the id its form gave it
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
   EXPECT_EQ(style & (WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL), DWORD{WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL});
   EXPECT_EQ(style & WS_TABSTOP, 0u);
@@ -284,10 +287,11 @@ TEST_F(HexViewTest, IsABorderedChildThatTabSkips) {
   EXPECT_STREQ(font.lfFaceName, L"Courier New");
   EXPECT_EQ(font.lfHeight, -13);
 
-  // A second view shares the class registered by the first.
-  TATBinHex second;
-  second.Create(parent_, 0, 0, 100, 100, 102);
+  // A second view shares the class registered by the first, and has an id of its own.
+  TATBinHex second(*form_, "second", 0, 0, 100, 100);
   EXPECT_NE(second.Handle(), nullptr);
+  EXPECT_EQ(GetDlgCtrlID(second.Handle()), second.Id());
+  EXPECT_NE(second.Id(), view.Id());
 }
 
 TEST_F(HexViewTest, DestroyedWithItsParentLeavesNoHandleBehind) {

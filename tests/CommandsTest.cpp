@@ -18,12 +18,6 @@ constexpr unsigned long kSharingViolation = ERROR_SHARING_VIOLATION;
 
 class Commands : public WindowTest {
  protected:
-  std::string MakeSetupFile(const std::string& name, std::size_t size,
-                            std::vector<std::uint8_t> keys = {0xDC, 0x17, 0xDC, 0xDC}) {
-    const std::string path = dir_.File(name);
-    WriteFileBytes(path, SetupImage(size, keys));
-    return path;
-  }
   std::vector<std::string> Shown(TRadioModel model) {
     std::vector<std::string> texts;
     for (TComboBox* c : Form().Selectors(model)) texts.push_back(c->Text());
@@ -54,7 +48,7 @@ TEST_P(TypicalEdit, OpenPickSave) {
   const EditCase& c = GetParam();
   TForm1& f = Form();
   Choose(c.model == TRadioModel::FTM200 ? f.MenuItem13 : f.MenuItem16);
-  const std::string path = MakeSetupFile(c.fileName, 4096, c.stored);
+  const std::string path = MakeSetupFile(dir_, c.fileName, 4096, c.stored);
   const auto before = ReadFileBytes(path);
 
   std::string presetName, presetFilter, presetExt;
@@ -101,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Commands, AnUnknownCodeKeepsTheSelectorAndSavingReplacesIt) {
-  const std::string path = MakeSetupFile("SYSFTM300D.dat", 1000, {0x00, 0xE6, 0x17, 0xFF});
+  const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 1000, {0x00, 0xE6, 0x17, 0xFF});
   Form().ComboBox1.SetItemIndex(5);
   OpenThroughButton(path);
   EXPECT_EQ(Shown(TRadioModel::FTM300), (std::vector<std::string>{"V/M", "BUTTON OFF", "GM", "BUTTON OFF"}));
@@ -118,7 +112,7 @@ TEST_F(Commands, CancelChangesNothing) {
   ExpectNoFileOpen();
   EXPECT_EQ(f.Label3.Text(), "File");
 
-  const std::string path = MakeSetupFile("SYSFTM300D.dat", 2000);
+  const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 2000);
   OpenThroughButton(path);
   AnswerOpenDialog(std::nullopt);
   Click(f.Button1);
@@ -130,8 +124,8 @@ TEST_F(Commands, CancelChangesNothing) {
 
 TEST_F(Commands, OpeningASecondFileReleasesTheFirstUnwritten) {
   TForm1& f = Form();
-  const std::string first = MakeSetupFile("first.dat", 3000, {0x11, 0x12, 0x13, 0x14});
-  const std::string second = MakeSetupFile("second.dat", 5000, {0xDE, 0xDF, 0xE0, 0xE1});
+  const std::string first = MakeSetupFile(dir_, "first.dat", 3000, {0x11, 0x12, 0x13, 0x14});
+  const std::string second = MakeSetupFile(dir_, "second.dat", 5000, {0xDE, 0xDF, 0xE0, 0xE1});
   const auto firstBytes = ReadFileBytes(first);
   OpenThroughButton(first);
   f.ComboBox1.SetItemIndex(0);  // a choice that must not reach the first file
@@ -149,8 +143,8 @@ TEST_F(Commands, OpeningASecondFileReleasesTheFirstUnwritten) {
 
 TEST_F(Commands, AFileHeldElsewhereIsRefusedAndNothingStaysOpen) {
   TForm1& f = Form();
-  const std::string loaded = MakeSetupFile("loaded.dat", 1000);
-  const std::string held = MakeSetupFile("held.dat", 1000);
+  const std::string loaded = MakeSetupFile(dir_, "loaded.dat", 1000);
+  const std::string held = MakeSetupFile(dir_, "held.dat", 1000);
   OpenThroughButton(loaded);
   const std::string status = f.Label6.Text(), size = f.Label5.Text();
   {
@@ -169,7 +163,7 @@ TEST_F(Commands, AFileHeldElsewhereIsRefusedAndNothingStaysOpen) {
 
 TEST_F(Commands, AFailedReadKeepsTheFileHeldButUnsavable) {
   TForm1& f = Form();
-  const std::string path = MakeSetupFile("SYSFTM300D.dat", 4096, {0x11, 0x12, 0x13, 0x14});
+  const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 4096, {0x11, 0x12, 0x13, 0x14});
   InjectFaults(Faults::ReadAt(608));
   OpenThroughButton(path);
   EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Stream read error"});
@@ -187,7 +181,7 @@ TEST_F(Commands, AFailedReadKeepsTheFileHeldButUnsavable) {
 
 TEST_F(Commands, AFailedWriteKeepsTheFileOpenAndSavable) {
   TForm1& f = Form();
-  const std::string path = MakeSetupFile("SYSFTM300D.dat", 4096);
+  const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 4096);
   const auto before = ReadFileBytes(path);
   InjectFaults(Faults::WriteAt(100));
   OpenThroughButton(path);
@@ -205,7 +199,7 @@ TEST_F(Commands, AFailedWriteKeepsTheFileOpenAndSavable) {
 
 TEST_F(Commands, ASelectorTypedOverStopsTheSaveUntilAnEntryIsChosen) {
   TForm1& f = Form();
-  const std::string path = MakeSetupFile("SYSFTM300D.dat", 2048);
+  const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 2048);
   const auto before = ReadFileBytes(path);
   OpenThroughButton(path);
   f.ComboBox1.SetItemIndex(23);  // would change the file if anything were written
@@ -229,7 +223,7 @@ TEST_F(Commands, ASelectorTypedOverStopsTheSaveUntilAnEntryIsChosen) {
 
 TEST_F(Commands, AFailedSaveWritesNothing) {
   TForm1& f = Form();
-  const std::string path = MakeSetupFile("SYSFTM300D.dat", 2048);
+  const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 2048);
   const auto before = ReadFileBytes(path);
   OpenThroughButton(path);
   f.ComboBox1.SetItemIndex(23);
@@ -250,7 +244,7 @@ class SizeLine : public Commands, public testing::WithParamInterface<SizeCase> {
 TEST_P(SizeLine, FollowsTheCheckedLanguage) {
   const SizeCase& c = GetParam();
   if (c.polish) Choose(Form().MenuItem9);
-  const std::string path = MakeSetupFile("SYSFTM300D.dat", 700);
+  const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 700);
   OpenThroughButton(path);
   EXPECT_EQ(Form().Label5.Text(), c.size);
   EXPECT_EQ(Form().Label6.Text(), c.loaded);
@@ -260,7 +254,10 @@ TEST_P(SizeLine, FollowsTheCheckedLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(EnglishPolish, SizeLine,
                          testing::Values(SizeCase{false, "File size: 700 bytes", "Loaded", "Saved"},
-                                         SizeCase{true, "Rozmiar pliku: 700 bajty", "Plik wczytany", "Plik zapisany"}));
+                                         SizeCase{true, "Rozmiar pliku: 700 bajty", "Plik wczytany", "Plik zapisany"}),
+                         [](const testing::TestParamInfo<SizeCase>& p) {
+                           return std::string(p.param.polish ? "Polish" : "English");
+                         });
 
 struct SwitchCase {
   const char* name;
@@ -276,7 +273,7 @@ TEST_P(Switching, ClosesTheFileUnwrittenAndResetsTheTexts) {
   const SwitchCase& c = GetParam();
   TForm1& f = Form();
   if (c.polish) Choose(f.MenuItem9);
-  const std::string path = MakeSetupFile("SYSFTM300D.dat", 1024, {0x11, 0x12, 0x13, 0x14});
+  const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 1024, {0x11, 0x12, 0x13, 0x14});
   const auto before = ReadFileBytes(path);
   OpenThroughButton(path);
   f.ComboBox4.SetItemIndex(30);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/SettingsKey.h"
 #include "support/TestFiles.h"
 #include "base/Utf.h"
 
@@ -203,15 +204,11 @@ struct StoredValue {
 };
 
 std::optional<StoredValue> ReadPreference(const wchar_t* name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"PALVERO", 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
   StoredValue value;
-  wchar_t data[64] = {};
-  value.Bytes = sizeof data - sizeof(wchar_t);
-  const LONG result = RegQueryValueExW(key, name, nullptr, &value.Type, reinterpret_cast<BYTE*>(data), &value.Bytes);
-  RegCloseKey(key);
-  if (result != ERROR_SUCCESS) return std::nullopt;
-  value.Text = Narrow(std::wstring(data, value.Bytes / sizeof(wchar_t)));
+  std::vector<BYTE> data;
+  if (!GetValue(name, value.Type, data)) return std::nullopt;
+  value.Bytes = static_cast<DWORD>(data.size());
+  value.Text = Narrow(GetText(name).value_or(L""));
   return value;
 }
 
@@ -312,8 +309,8 @@ class Camera {
 
 class EndToEnd : public testing::Test {
  protected:
-  void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, L"PALVERO"); }
-  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, L"PALVERO"); }
+  void SetUp() override { DeleteSettingsKey(); }
+  void TearDown() override { DeleteSettingsKey(); }
 
   // Finds the window and the controls a user sees: the buttons by their
   // captions, the text lines by what they start with, the selectors of the

@@ -64,12 +64,6 @@ struct BadFile {
   const char* errorStart;  // what the error box begins with, when it does not open
 };
 
-std::string FileOf(TempDir& dir, const std::string& name, std::size_t size) {
-  const std::string path = dir.File(name);
-  WriteFileBytes(path, SetupImage(size));
-  return path;
-}
-
 class BadSetupFiles : public Hardening, public testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadSetupFiles, GetAClearErrorOrWork) {
@@ -103,13 +97,13 @@ TEST_P(BadSetupFiles, GetAClearErrorOrWork) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, BadSetupFiles,
     testing::Values(
-        BadFile{"Empty", [](TempDir& d) { return FileOf(d, "a.dat", 0); }, false, "The file \""},
-        BadFile{"OneByte", [](TempDir& d) { return FileOf(d, "a.dat", 1); }, false, "The file \""},
-        BadFile{"Bytes610", [](TempDir& d) { return FileOf(d, "a.dat", 610); }, false, "The file \""},
-        BadFile{"Bytes611", [](TempDir& d) { return FileOf(d, "a.dat", 611); }, true, ""},
-        BadFile{"Bytes612", [](TempDir& d) { return FileOf(d, "a.dat", 612); }, true, ""},
+        BadFile{"Empty", [](TempDir& d) { return MakeSetupFile(d, "a.dat", 0); }, false, "The file \""},
+        BadFile{"OneByte", [](TempDir& d) { return MakeSetupFile(d, "a.dat", 1); }, false, "The file \""},
+        BadFile{"Bytes610", [](TempDir& d) { return MakeSetupFile(d, "a.dat", 610); }, false, "The file \""},
+        BadFile{"Bytes611", [](TempDir& d) { return MakeSetupFile(d, "a.dat", 611); }, true, ""},
+        BadFile{"Bytes612", [](TempDir& d) { return MakeSetupFile(d, "a.dat", 612); }, true, ""},
         BadFile{"PolishLettersAndSpaces",
-                [](TempDir& d) { return FileOf(d, "Zażółć gęślą jaźń SYSFTM300D.dat", 2048); }, true, ""},
+                [](TempDir& d) { return MakeSetupFile(d, "Zażółć gęślą jaźń SYSFTM300D.dat", 2048); }, true, ""},
         BadFile{"Directory",
                 [](TempDir& d) {
                   CreateDirectoryW(Widen(d.File("folder")).c_str(), nullptr);
@@ -119,14 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Device", [](TempDir&) { return std::string("\\\\.\\NUL"); }, false, "The file \""},
         BadFile{"ReadOnly",
                 [](TempDir& d) {
-                  const std::string p = FileOf(d, "ro.dat", 2048);
+                  const std::string p = MakeSetupFile(d, "ro.dat", 2048);
                   SetReadOnly(p, true);
                   return p;
                 },
                 false, "Unable to open file \""},
         BadFile{"DeletedAfterChoosing",
                 [](TempDir& d) {
-                  const std::string p = FileOf(d, "gone.dat", 2048);
+                  const std::string p = MakeSetupFile(d, "gone.dat", 2048);
                   DeleteFileW(Widen(p).c_str());
                   return p;
                 },
@@ -134,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Hardening, AFileHeldByAnotherProgram) {
-  const std::string path = FileOf(dir_, "held.dat", 2048);
+  const std::string path = MakeSetupFile(dir_, "held.dat", 2048);
   TFileStream other(path);
   OpenThroughButton(path);
   const auto errors = TakeErrors();
@@ -166,7 +160,7 @@ struct Resources {
 
 TEST_F(Hardening, AThousandOpensEditsAndSavesLeakNothing) {
   TForm1& f = Form();
-  const std::string path = FileOf(dir_, "SYSFTM300D.dat", 4096);
+  const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 4096);
   auto expected = ReadFileBytes(path);
   Resources afterFirst;
   int lastRows[4] = {};

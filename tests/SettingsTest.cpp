@@ -211,12 +211,7 @@ TEST_F(SettingsTest, KeyDeletedWhileRunningIsNotRecreatedOnClose) {
   EXPECT_FALSE(test::SettingsKeyPresent());
 }
 
-// Refusals Wine never makes, put between TRegistry and the system.
-LSTATUS WINAPI RefuseCreate(HKEY, LPCWSTR, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
-                            PHKEY, LPDWORD) {
-  return ERROR_ACCESS_DENIED;
-}
-
+// More refusals Wine never makes (RefuseCreate is the support's).
 LSTATUS WINAPI RefuseFullAccessOpen(HKEY root, LPCWSTR name, DWORD options, REGSAM access,
                                     PHKEY result) {
   if (access == KEY_ALL_ACCESS) return ERROR_ACCESS_DENIED;
@@ -247,7 +242,7 @@ class SettingsRefused : public SettingsTest {
 };
 
 TEST_F(SettingsRefused, CreateRefusedRaisesAndReadsNothing) {
-  Refuse([](TRegistryApi& api) { api.CreateKeyEx = RefuseCreate; });
+  Refuse([](TRegistryApi& api) { api.CreateKeyEx = test::RefuseCreate; });
   EXPECT_EQ(RaisedText([&] { ReadSettings(window.Commands()); }),
             "Failed to create key: \"PALVERO\"");
   EXPECT_TRUE(window.ran.empty());

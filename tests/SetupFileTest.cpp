@@ -19,17 +19,11 @@ using test::WriteFileBytes;
 
 class SetupFileTest : public testing::Test {
  protected:
-  std::string MakeFile(std::size_t size, std::vector<std::uint8_t> keys = {0xDC, 0x17, 0xDC, 0xDC}) {
-    const std::string path = dir_.File("SYSFTM300D.dat");
+  std::string MakeFile(std::size_t size, std::vector<std::uint8_t> keys = test::kFactoryKeys) {
     original_ = test::SetupImage(size, keys);
-    WriteFileBytes(path, original_);
-    return path;
+    return test::MakeSetupFile(dir_, "SYSFTM300D.dat", size, keys);
   }
-  void InjectFaults(Faults faults) {
-    file_.SetStreamOpener([faults](const std::string& path) {
-      return std::make_unique<FaultyStream>(std::make_unique<TFileStream>(path), faults);
-    });
-  }
+  void InjectFaults(Faults faults) { file_.SetStreamOpener(test::FaultyFileOpener(faults)); }
   TempDir dir_;
   TSetupFile file_;
   std::vector<std::uint8_t> original_;

@@ -126,35 +126,26 @@ std::optional<THexSelection> ClampSelection(std::int64_t start, std::int64_t len
 
 // ------------------------------------------------------------------- the view
 
-TATBinHex::~TATBinHex() { window_.Reset(); }
+// The window goes first, before everything it paints with.
+TATBinHex::~TATBinHex() { DestroyHandle(); }
 
-void TATBinHex::Create(HWND parent, int left, int top, int width, int height, int id) {
-  static const ATOM atom = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &TATBinHex::WindowProc;
-    wc.hInstance = Instance();
-    wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-    wc.lpszClassName = kClassName;
-    const ATOM registered = RegisterClassExW(&wc);
-    if (!registered) throw Exception("Unable to register the hex view: " + SystemErrorText(GetLastError()));
-    return registered;
-  }();
-  (void)atom;
+TATBinHex::TATBinHex(TForm& parent, std::string name, int left, int top, int width, int height)
+    : TControl(parent, std::move(name)) {
+  WNDCLASSEXW wc{};
+  wc.hInstance = Instance();
+  wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+  wc.lpszClassName = kClassName;
+  RegisterWindowClass(wc);
 
-  window_.Reset();
-  vertical_ = horizontal_ = {};
-  if (!font_) {
-    LOGFONTW font{};
-    font.lfHeight = -13;
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    lstrcpynW(font.lfFaceName, L"Courier New", LF_FACESIZE);
-    font_.Reset(CreateFontIndirectW(&font));
-    if (!font_) throw Exception("Unable to create the hex view's font");
-  }
+  LOGFONTW font{};
+  font.lfHeight = -13;
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+  lstrcpynW(font.lfFaceName, L"Courier New", LF_FACESIZE);
+  font_.Reset(CreateFontIndirectW(&font));
+  if (!font_) throw Exception("Unable to create the hex view's font");  // GDI sets no error code
   {
     WindowDc screen(nullptr);
     SelectedObject selected(screen.Get(), font_.Get());
@@ -166,29 +157,11 @@ void TATBinHex::Create(HWND parent, int left, int top, int width, int height, in
                                       THexColumns::ForSize(size_));
   }
 
-  const HWND window = CreateWindowExW(
-      0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS,
-      left, top, width, height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), this);
-  if (!window) throw Exception("Unable to create the hex view: " + SystemErrorText(GetLastError()));
+  // The layout is ready before the window: it is used from the first WM_SIZE.
+  CreateHandle(kClassName, WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS, 0,
+               left, top, width, height, "");
   EnsureShown();
   UpdateScrollBars();
-}
-
-LRESULT CALLBACK TATBinHex::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TATBinHex*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->window_.Reset(window);
-  }
-  auto* self = reinterpret_cast<TATBinHex*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    // Destroyed by us or with the parent: either way the handle is gone.
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    self->window_.Release();
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return Guarded([&] { return self->HandleMessage(window, message, wParam, lParam); });
 }
 
 LRESULT TATBinHex::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -255,12 +228,12 @@ LRESULT TATBinHex::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
 
 RECT TATBinHex::Client() const {
   RECT client{};
-  if (window_) GetClientRect(window_.Get(), &client);
+  if (Handle()) GetClientRect(Handle(), &client);
   return client;
 }
 
 void TATBinHex::Invalidate() {
-  if (window_) InvalidateRect(window_.Get(), nullptr, FALSE);
+  if (Handle()) InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 int TATBinHex::VisibleLines() const { return layout_.FullLines(Client().bottom); }
@@ -396,11 +369,11 @@ void TATBinHex::SetScrollBar(int bar, const TScrollBar& wanted) {
   info.nMax = wanted.Max;
   info.nPage = static_cast<UINT>(wanted.Page);
   info.nPos = wanted.Pos;
-  SetScrollInfo(window_.Get(), bar, &info, TRUE);
+  SetScrollInfo(Handle(), bar, &info, TRUE);
 }
 
 void TATBinHex::UpdateScrollBars() {
-  if (!window_) return;
+  if (!Handle()) return;
   const RECT client = Client();
   linesPerScrollUnit_ = LastLine(size_) / kMaxScrollUnits + 1;
   const int page = std::max(1, static_cast<int>(layout_.FullLines(client.bottom) / linesPerScrollUnit_));
@@ -425,7 +398,7 @@ void TATBinHex::OnVScroll(int code) {
       SCROLLINFO info{};
       info.cbSize = sizeof info;
       info.fMask = SIF_TRACKPOS;
-      GetScrollInfo(window_.Get(), SB_VERT, &info);  // 32-bit, unlike the message's 16
+      GetScrollInfo(Handle(), SB_VERT, &info);  // 32-bit, unlike the message's 16
       SetTopLine(info.nTrackPos * linesPerScrollUnit_);
       break;
     }
@@ -447,7 +420,7 @@ void TATBinHex::OnHScroll(int code) {
       SCROLLINFO info{};
       info.cbSize = sizeof info;
       info.fMask = SIF_TRACKPOS;
-      GetScrollInfo(window_.Get(), SB_HORZ, &info);
+      GetScrollInfo(Handle(), SB_HORZ, &info);
       SetHorizontalOffset(info.nTrackPos, true);
       break;
     }

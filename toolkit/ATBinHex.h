@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/Control.h"
 #include "toolkit/GuiHandles.h"
 #include "base/Stream.h"
 
@@ -87,16 +88,12 @@ std::optional<THexSelection> ClampSelection(std::int64_t start, std::int64_t len
 
 }  // namespace hexview
 
-class TATBinHex {
+// A control of its form, like the native ones; a window class of our own.
+class TATBinHex : public TControl {
  public:
-  TATBinHex() = default;
-  TATBinHex(const TATBinHex&) = delete;
-  TATBinHex& operator=(const TATBinHex&) = delete;
-  ~TATBinHex();
-
-  // A child of parent; raises Exception when the window cannot be made.
-  void Create(HWND parent, int left, int top, int width, int height, int id);
-  HWND Handle() const { return window_.Get(); }
+  // Raises Exception when the window cannot be made.
+  TATBinHex(TForm& parent, std::string name, int left, int top, int width, int height);
+  ~TATBinHex() override;
 
   // Shows stream from its start (nullptr: nothing). The stream it already
   // shows is left as it is.
@@ -130,8 +127,7 @@ class TATBinHex {
     std::vector<std::uint8_t> Bytes;
   };
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   RECT Client() const;
   void Invalidate();
@@ -173,8 +169,6 @@ class TATBinHex {
   int wheelRemainder_ = 0;
   std::optional<std::int64_t> dragAnchor_;
   FontHandle font_;
-  // Last, so the window goes before everything it paints with.
-  WindowHandle window_;
 };
 
 }  // namespace palvero

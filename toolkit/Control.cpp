@@ -1,7 +1,5 @@
 #include "Control.h"
 
-#include <stdexcept>
-
 #include "Form.h"
 #include "base/Utf.h"
 
@@ -37,74 +35,71 @@ TControl::TControl(TForm& parent, std::string name)
 
 TControl::~TControl() {
   parent_.RemoveControl(*this);
-  if (handle_) DestroyWindow(handle_);
+  DestroyHandle();
 }
 
 void TControl::CreateHandle(const wchar_t* windowClass, DWORD style, DWORD exStyle, int left,
                             int top, int width, int height, const std::string& text) {
-  handle_ = CreateWindowExW(exStyle, windowClass, Widen(text).c_str(), style | WS_CHILD, left, top,
-                            width, height, parent_.Handle(),
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
-                            GetModuleHandleW(nullptr), nullptr);
-  if (!handle_) throw std::runtime_error("Cannot create control " + name_);
-  SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+  TWindow::CreateHandle(exStyle, windowClass, Widen(text), style | WS_CHILD, left, top, width, height,
+                        parent_.Handle(), id_, "control " + name_);
+  SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
 }
 
 std::string TControl::Text() const {
-  const int length = GetWindowTextLengthW(handle_);
+  const int length = GetWindowTextLengthW(Handle());
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const int got = GetWindowTextW(handle_, text.data(), length + 1);
+  const int got = GetWindowTextW(Handle(), text.data(), length + 1);
   text.resize(static_cast<size_t>(got));
   return Narrow(text);
 }
 
 void TControl::SetText(const std::string& text) {
-  SetWindowTextW(handle_, Widen(text).c_str());
+  SetWindowTextW(Handle(), Widen(text).c_str());
   TextChanged();
 }
 
-bool TControl::Visible() const { return (GetWindowLongW(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
+bool TControl::Visible() const { return (GetWindowLongW(Handle(), GWL_STYLE) & WS_VISIBLE) != 0; }
 // A control that is hidden or disabled while it has the focus hands it on to
 // the next one in Tab order, so the keyboard keeps working.
 void TControl::MoveFocusAway() {
   HWND focus = GetFocus();
-  if (!focus || (focus != handle_ && !IsChild(handle_, focus))) return;
-  HWND next = GetNextDlgTabItem(parent_.Handle(), handle_, FALSE);
-  SetFocus(next && next != handle_ ? next : parent_.Handle());
+  if (!focus || (focus != Handle() && !IsChild(Handle(), focus))) return;
+  HWND next = GetNextDlgTabItem(parent_.Handle(), Handle(), FALSE);
+  SetFocus(next && next != Handle() ? next : parent_.Handle());
 }
 
 void TControl::SetVisible(bool visible) {
   if (!visible) MoveFocusAway();
-  ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(Handle(), visible ? SW_SHOWNA : SW_HIDE);
 }
 
-bool TControl::Enabled() const { return IsWindowEnabled(handle_) != 0; }
+bool TControl::Enabled() const { return IsWindowEnabled(Handle()) != 0; }
 
 void TControl::SetEnabled(bool enabled) {
   if (!enabled) MoveFocusAway();
-  EnableWindow(handle_, enabled);
+  EnableWindow(Handle(), enabled);
 }
 
 RECT TControl::Bounds() const {
   RECT r{};
-  GetWindowRect(handle_, &r);
+  GetWindowRect(Handle(), &r);
   MapWindowPoints(HWND_DESKTOP, parent_.Handle(), reinterpret_cast<POINT*>(&r), 2);
   return r;
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TControl::Repaint() {
-  InvalidateRect(handle_, nullptr, TRUE);
-  UpdateWindow(handle_);
+  InvalidateRect(Handle(), nullptr, TRUE);
+  UpdateWindow(Handle());
 }
 
 void TControl::SetFont(const TFont& font) {
   font_ = font;
   ownFont_ = CreateDerivedFont(font);
-  SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(ownFont_.Get()), TRUE);
+  SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(ownFont_.Get()), TRUE);
   TextChanged();
 }
 

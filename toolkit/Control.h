@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolkit/GuiHandles.h"
+#include "toolkit/Window.h"
 
 namespace palvero {
 
@@ -19,13 +20,10 @@ struct TFont {
   COLORREF Color = CLR_INVALID;  // CLR_INVALID: the system's text colour
 };
 
-class TControl {
+class TControl : public TWindow {
  public:
-  TControl(const TControl&) = delete;
-  TControl& operator=(const TControl&) = delete;
-  virtual ~TControl();
+  ~TControl() override;
 
-  HWND Handle() const { return handle_; }
   int Id() const { return id_; }
   const std::string& Name() const { return name_; }
 
@@ -48,7 +46,7 @@ class TControl {
   // WM_CTLCOLOR*: returns the brush to paint with, or nullptr for the default.
   virtual HBRUSH ControlColor(HDC dc);
   // The parent window is going away and takes this child with it.
-  void HandleDestroyed() { handle_ = nullptr; }
+  void HandleDestroyed() { ForgetHandle(); }
 
  protected:
   TControl(TForm& parent, std::string name);
@@ -62,7 +60,6 @@ class TControl {
  private:
   std::string name_;
   int id_;
-  HWND handle_ = nullptr;
   TFont font_;
   FontHandle ownFont_;
 };

@@ -2,11 +2,11 @@
 
 #include <commdlg.h>
 
-#include <stdexcept>
 #include <vector>
 
 #include "Application.h"
 #include "Callback.h"
+#include "base/Exceptions.h"
 #include "base/Utf.h"
 
 namespace palvero {
@@ -43,13 +43,16 @@ bool TOpenDialog::Execute(HWND owner) {
   ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   // The dialog's library is big and needed only here: load it on first use.
+  static DWORD loadError = ERROR_SUCCESS;
   static const auto getOpenFileName = [] {
     HMODULE comdlg = LoadLibraryW(L"comdlg32.dll");
-    return comdlg ? reinterpret_cast<decltype(&GetOpenFileNameW)>(
-                        reinterpret_cast<void*>(GetProcAddress(comdlg, "GetOpenFileNameW")))
-                  : nullptr;
+    const auto found = comdlg ? reinterpret_cast<decltype(&GetOpenFileNameW)>(
+                                    reinterpret_cast<void*>(GetProcAddress(comdlg, "GetOpenFileNameW")))
+                              : nullptr;
+    if (!found) loadError = GetLastError();
+    return found;
   }();
-  if (!getOpenFileName) throw std::runtime_error("The open dialog is not available");
+  if (!getOpenFileName) throw EWin32Error("The open dialog is not available", loadError);
   if (!getOpenFileName(&ofn)) return false;
   FileName = Narrow(file.data());
   return true;

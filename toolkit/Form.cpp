@@ -1,13 +1,14 @@
 #include "Form.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "Application.h"
 #include "Callback.h"
+#include "CommandIds.h"
 #include "Control.h"
 #include "Image.h"
 #include "Menu.h"
+#include "base/Exceptions.h"
 #include "base/Utf.h"
 
 namespace palvero {
@@ -15,45 +16,30 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"PALVERO.TForm";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX;
-constexpr int kFirstControlId = 100;
-
-void RegisterFormClass() {
-  static const bool registered = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-    wc.lpszClassName = kClassName;
-    return RegisterClassExW(&wc) != 0;
-  }();
-  if (!registered) throw std::runtime_error("Cannot register the window class");
-}
 
 }  // namespace
 
 TForm::TForm(const std::string& caption, int clientWidth, int clientHeight, COLORREF color)
     : color_(color), brush_(CreateSolidBrush(color)), clientWidth_(clientWidth),
       clientHeight_(clientHeight) {
-  RegisterFormClass();
+  WNDCLASSEXW wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  wc.lpszClassName = kClassName;
+  RegisterWindowClass(wc);
   RECT r{0, 0, clientWidth, clientHeight};
   AdjustWindowRectEx(&r, kStyle, FALSE, 0);
-  HWND window = CreateWindowExW(0, kClassName, Widen(caption).c_str(), kStyle, CW_USEDEFAULT,
-                                CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!window) throw std::runtime_error("Cannot create the main window");
-  handle_.Reset(window);
-  rawHandle_ = window;
-  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::WindowProc));
+  CreateHandle(0, kClassName, Widen(caption), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+               r.right - r.left, r.bottom - r.top, nullptr, 0, "the main window");
   if (HasApplication()) Application().FormCreated(*this);
 }
 
+// The window goes with the form's own parts gone already: from here on its
+// messages get the system's handling only.
 TForm::~TForm() {
   if (HasApplication()) Application().FormDestroyed(*this);
-  if (handle_) SetWindowLongPtrW(handle_.Get(), GWLP_USERDATA, 0);
 }
 
 std::string TForm::Caption() const {
@@ -102,7 +88,7 @@ void TForm::Show() {
 }
 
 void TForm::Close() {
-  if (handle_) SendMessageW(Handle(), WM_CLOSE, 0, 0);
+  if (Handle()) SendMessageW(Handle(), WM_CLOSE, 0, 0);
 }
 
 void TForm::PaintBackground(HDC dc, const RECT& area) {
@@ -118,8 +104,10 @@ void TForm::Paint() {
 HACCEL TForm::Accelerators() const { return menu_ ? menu_->Accelerators() : nullptr; }
 
 int TForm::AddControl(TControl& control) {
+  const int id = kFirstControlId + static_cast<int>(controls_.size());
+  if (id > kLastControlId) throw Exception("Too many controls on the form");
   controls_.push_back(&control);
-  return kFirstControlId + static_cast<int>(controls_.size()) - 1;
+  return id;
 }
 
 void TForm::RemoveControl(TControl& control) {
@@ -132,14 +120,7 @@ TControl* TForm::ControlFromHandle(HWND child) const {
   return nullptr;
 }
 
-LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!form) return DefWindowProcW(window, message, wParam, lParam);
-  return Guarded([&] { return form->HandleMessage(message, wParam, lParam); });
-}
-
-LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  const HWND window = rawHandle_;
+LRESULT TForm::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: {
       if (lParam) {
@@ -185,8 +166,6 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
       for (TControl* control : controls_)
         if (control) control->HandleDestroyed();
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      handle_.Release();
       return DefWindowProcW(window, message, wParam, lParam);
     default:
       break;

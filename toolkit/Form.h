@@ -1,7 +1,6 @@
 #pragma once
 // A top-level window that holds controls, a menu bar and painted pictures.
-// Its window procedure is the one place where native messages meet the
-// control objects, and where exceptions from handlers are caught.
+// It passes the native controls' notifications on to their objects.
 #include <windows.h>
 
 #include <functional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/GuiHandles.h"
+#include "toolkit/Window.h"
 
 namespace palvero {
 
@@ -16,15 +16,14 @@ class TControl;
 class TImage;
 class TMainMenu;
 
-class TForm {
+class TForm : public TWindow {
  public:
   // client: the client area below the menu bar.
   TForm(const std::string& caption, int clientWidth, int clientHeight, COLORREF color);
   TForm(const TForm&) = delete;
   TForm& operator=(const TForm&) = delete;
-  virtual ~TForm();
+  ~TForm() override;
 
-  HWND Handle() const { return handle_.Get(); }
   COLORREF Color() const { return color_; }
   HBRUSH BackgroundBrush() const { return brush_.Get(); }
   std::string Caption() const;
@@ -34,7 +33,7 @@ class TForm {
   void Show();
   // Asks the window to close: OnClose runs and may stop it by raising.
   void Close();
-  bool Closed() const { return !handle_; }
+  bool Closed() const { return !Handle(); }
 
   std::function<void()> OnShow;
   std::function<void()> OnClose;
@@ -46,19 +45,16 @@ class TForm {
 
   HACCEL Accelerators() const;
 
-  // Controls register themselves and get their command id.
+  // Controls register themselves and get their command id (see CommandIds.h).
   int AddControl(TControl& control);
   void RemoveControl(TControl& control);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   TControl* ControlFromHandle(HWND child) const;
   void Paint();
   void FitClientArea();
 
-  WindowHandle handle_;
-  HWND rawHandle_ = nullptr;  // kept for messages after WM_NCDESTROY
   COLORREF color_;
   BrushHandle brush_;
   int clientWidth_, clientHeight_;

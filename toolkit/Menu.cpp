@@ -1,7 +1,6 @@
 #include "Menu.h"
 
-#include <stdexcept>
-
+#include "base/Exceptions.h"
 #include "base/Utf.h"
 
 namespace palvero {
@@ -62,7 +61,7 @@ void TMenuItem::Click() {
 }
 
 TMainMenu::TMainMenu() : bar_(CreateMenu()) {
-  if (!bar_) throw std::runtime_error("Cannot create the menu");
+  if (!bar_) throw EWin32Error("Unable to create the menu bar");
 }
 
 TMenuItem& TMainMenu::Insert(HMENU parent, UINT position, const std::string& name,
@@ -83,6 +82,7 @@ TMenuItem& TMainMenu::Insert(HMENU parent, UINT position, const std::string& nam
 TMenuItem& TMainMenu::AddMenu(const std::string& name, const std::string& caption) {
   const UINT position = static_cast<UINT>(GetMenuItemCount(Handle()));
   HMENU popup = CreatePopupMenu();
+  if (!popup) throw EWin32Error("Unable to create the menu " + name);
   AppendMenuW(Handle(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup),
               Widen(caption).c_str());
   TMenuItem& item = Insert(Handle(), position, name, caption, NoShortCut, false);

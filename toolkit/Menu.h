@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/CommandIds.h"
 #include "toolkit/GuiHandles.h"
 
 namespace palvero {
@@ -89,7 +90,7 @@ class TMainMenu {
   HWND owner_ = nullptr;
   std::vector<std::unique_ptr<TMenuItem>> items_;
   AcceleratorTable accelerators_;
-  int nextCommand_ = 200;
+  int nextCommand_ = kFirstMenuCommand;
 };
 
 }  // namespace palvero

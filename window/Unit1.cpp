@@ -61,9 +61,9 @@ TForm1::TForm1()
       Label4(*this, "Label4", 233, 214, 88, 26, "FTM 300", {false, false, TAlignment::Center, true}),
       Label6(*this, "Label6", 14, 232, 0, 0, "   ", kAutoSize),
       Label5(*this, "Label5", 14, 256, 0, 0, "File size: ", kAutoSize),
-      Label3(*this, "Label3", 14, 280, 344, 32, "File", FixedSize(true)) {
+      Label3(*this, "Label3", 14, 280, 344, 32, "File", FixedSize(true)),
+      ATBinHex1(*this, "ATBinHex1", 16, 392, 647, 360) {
   SetMenu(MainMenu1);
-  ATBinHex1.Create(Handle(), 16, 392, 647, 360, 99);
 
   MenuItem16.SetChecked(true);
   MenuItem7.SetChecked(true);
@@ -109,16 +109,21 @@ TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
 }
 
+namespace {
+
+// What the stored preferences do to the window, and the tokens it stores.
 TSettingsCommands SettingsCommands(TForm1& form) {
   return {
       [&form] { form.MenuItem13.Click(); },
       [&form] { form.MenuItem16.Click(); },
       [&form] { form.MenuItem7.Click(); },
       [&form] { form.MenuItem9.Click(); },
-      [&form] { return std::string(form.MenuItem13.Checked() ? "menuitem13" : "menuitem16"); },
-      [&form] { return std::string(form.MenuItem9.Checked() ? "PL" : "EN"); },
+      [&form] { return std::string(form.MenuItem13.Checked() ? Ftm200Token : Ftm300Token); },
+      [&form] { return std::string(form.MenuItem9.Checked() ? PolishToken : EnglishToken); },
   };
 }
+
+}  // namespace
 
 void TForm1::FormShow() { ReadSettings(SettingsCommands(*this)); }
 

@@ -2,7 +2,15 @@
 
 #include <algorithm>
 
+#include "base/FileStream.h"
+
 namespace palvero::test {
+
+std::function<std::unique_ptr<TStream>(const std::string& path)> FaultyFileOpener(Faults faults) {
+  return [faults](const std::string& path) {
+    return std::make_unique<FaultyStream>(std::make_unique<TFileStream>(path), faults);
+  };
+}
 
 std::size_t FaultyStream::Allowed(const std::optional<std::int64_t>& failAt, std::size_t count) {
   if (!failAt) return count;

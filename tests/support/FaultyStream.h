@@ -3,6 +3,7 @@
 // given byte offset stops just before it, and the flush can be made to fail.
 // Faults that a healthy disk never produces, caused where the program meets them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,5 +40,9 @@ class FaultyStream : public TStream {
   std::unique_ptr<TStream> inner_;
   Faults faults_;
 };
+
+// Opens a file as the program does (TFileStream), behind a FaultyStream with
+// these faults: what TSetupFile::SetStreamOpener takes.
+std::function<std::unique_ptr<TStream>(const std::string& path)> FaultyFileOpener(Faults faults);
 
 }  // namespace palvero::test

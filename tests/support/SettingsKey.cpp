@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace palvero::test {
 
 bool InThrowawayPrefix() {
@@ -80,5 +82,24 @@ std::vector<BYTE> Utf16Bytes(std::wstring_view text) {
   const BYTE* bytes = reinterpret_cast<const BYTE*>(text.data());
   return std::vector<BYTE>(bytes, bytes + text.size() * sizeof(wchar_t));
 }
+
+void PutText(const wchar_t* name, std::wstring_view text) { PutValue(name, REG_SZ, Utf16Bytes(text)); }
+
+std::optional<std::wstring> GetText(const wchar_t* name) {
+  DWORD type = 0;
+  std::vector<BYTE> data;
+  if (!GetValue(name, type, data)) return std::nullopt;
+  std::wstring text(data.size() / sizeof(wchar_t), L'\0');
+  std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
+  if (const auto nul = text.find(L'\0'); nul != std::wstring::npos) text.resize(nul);
+  return text;
+}
+
+LSTATUS WINAPI RefuseCreate(HKEY, LPCWSTR, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY,
+                            LPDWORD) {
+  return ERROR_ACCESS_DENIED;
+}
+
+LSTATUS WINAPI RefuseSetValue(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD) { return ERROR_ACCESS_DENIED; }
 
 }  // namespace palvero::test

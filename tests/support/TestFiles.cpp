@@ -50,6 +50,13 @@ std::vector<std::uint8_t> SetupImage(std::size_t size, std::vector<std::uint8_t>
   return bytes;
 }
 
+std::string MakeSetupFile(const TempDir& dir, const std::string& name, std::size_t size,
+                          std::vector<std::uint8_t> keys) {
+  const std::string path = dir.File(name);
+  WriteFileBytes(path, SetupImage(size, std::move(keys)));
+  return path;
+}
+
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   FileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));

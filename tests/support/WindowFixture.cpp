@@ -83,9 +83,7 @@ void WindowTest::Choose(TMenuItem& item) {
 }
 
 void WindowTest::InjectFaults(Faults faults) {
-  Form().SetupFile.SetStreamOpener([faults](const std::string& path) {
-    return std::make_unique<FaultyStream>(std::make_unique<TFileStream>(path), faults);
-  });
+  Form().SetupFile.SetStreamOpener(FaultyFileOpener(faults));
 }
 
 void WindowTest::OpenThroughButton(const std::string& path) {
