@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs what building and testing PALVERO needs, from Debian's packages:
-# the mingw-w64 cross compilers, Wine (32- and 64-bit), Xvfb, CMake, GoogleTest.
+# the mingw-w64 cross compilers, Wine (32- and 64-bit), Xvfb, CMake, GoogleTest,
+# python3 (turns the picture into the bitmap the program embeds).
 set -eu
 packages="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb
-          cmake googletest openbox imagemagick"
+          cmake googletest openbox imagemagick python3"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

@@ -32,8 +32,14 @@ FontHandle CreateDerivedFont(const TFont& font) {
   return FontHandle(CreateFontIndirectW(&log));
 }
 
-TControl::TControl(TForm& parent, std::string name)
-    : parent_(parent), name_(std::move(name)), id_(parent.AddControl(*this)) {}
+bool IsDefaultFont(const TFont& font) { return font.Height == 0 && !font.Bold; }
+
+TControl::TControl(TForm& parent) : parent_(parent), id_(0) {}
+
+void TControl::Register(std::string name) {
+  name_ = std::move(name);
+  id_ = parent_.AddControl(*this);
+}
 
 TControl::~TControl() {
   parent_.RemoveControl(*this);
@@ -41,13 +47,17 @@ TControl::~TControl() {
 }
 
 void TControl::CreateHandle(const wchar_t* windowClass, DWORD style, DWORD exStyle, int left,
-                            int top, int width, int height, const std::string& text) {
+                            int top, int width, int height, const std::string& text,
+                            const TFont& font) {
   handle_ = CreateWindowExW(exStyle, windowClass, Widen(text).c_str(), style | WS_CHILD, left, top,
                             width, height, parent_.Handle(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
                             GetModuleHandleW(nullptr), nullptr);
   if (!handle_) throw std::runtime_error("Cannot create control " + name_);
-  SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+  font_ = font;
+  if (!IsDefaultFont(font)) ownFont_ = CreateDerivedFont(font);
+  SendMessageW(handle_, WM_SETFONT,
+               reinterpret_cast<WPARAM>(ownFont_ ? ownFont_.Get() : DefaultFont()), FALSE);
 }
 
 std::string TControl::Text() const {
@@ -59,11 +69,16 @@ std::string TControl::Text() const {
 }
 
 void TControl::SetText(const std::string& text) {
+  if (!handle_) Realise();
+  if (!handle_ || Text() == text) return;
   SetWindowTextW(handle_, Widen(text).c_str());
   TextChanged();
 }
 
-bool TControl::Visible() const { return (GetWindowLongW(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
+// A control with no window yet is hidden, and enabled as it will be made.
+bool TControl::Visible() const {
+  return handle_ && (GetWindowLongW(handle_, GWL_STYLE) & WS_VISIBLE) != 0;
+}
 // A control that is hidden or disabled while it has the focus hands it on to
 // the next one in Tab order, so the keyboard keeps working.
 void TControl::MoveFocusAway() {
@@ -74,13 +89,17 @@ void TControl::MoveFocusAway() {
 }
 
 void TControl::SetVisible(bool visible) {
+  if (!handle_ && visible) Realise();
+  if (!handle_ || Visible() == visible) return;
   if (!visible) MoveFocusAway();
   ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
 }
 
-bool TControl::Enabled() const { return IsWindowEnabled(handle_) != 0; }
+bool TControl::Enabled() const { return !handle_ || IsWindowEnabled(handle_) != 0; }
 
 void TControl::SetEnabled(bool enabled) {
+  if (!handle_) Realise();
+  if (!handle_ || Enabled() == enabled) return;
   if (!enabled) MoveFocusAway();
   EnableWindow(handle_, enabled);
 }
@@ -93,15 +112,18 @@ RECT TControl::Bounds() const {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  if (!handle_) Realise();
   SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TControl::Repaint() {
+  if (!handle_) return;  // nothing on screen yet
   InvalidateRect(handle_, nullptr, TRUE);
   UpdateWindow(handle_);
 }
 
 void TControl::SetFont(const TFont& font) {
+  if (!handle_) Realise();
   font_ = font;
   ownFont_ = CreateDerivedFont(font);
   SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(ownFont_.Get()), TRUE);

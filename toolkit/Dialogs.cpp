@@ -50,6 +50,7 @@ bool TOpenDialog::Execute(HWND owner) {
                   : nullptr;
   }();
   if (!getOpenFileName) throw std::runtime_error("The open dialog is not available");
+  if (HasApplication()) Application().UseCom();  // the dialog's shell parts need it
   if (!getOpenFileName(&ofn)) return false;
   FileName = Narrow(file.data());
   return true;

@@ -49,6 +49,10 @@ class TForm {
   // Controls register themselves and get their command id.
   int AddControl(TControl& control);
   void RemoveControl(TControl& control);
+  // The window of the nearest control registered before this one that has a
+  // window (nullptr for none): a window made later goes just after it, so
+  // that the Tab order is the order of registration.
+  HWND WindowBefore(const TControl& control) const;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
