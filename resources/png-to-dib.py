@@ -3,12 +3,14 @@
 
     png-to-dib.py IN.png OUT.dib
 
-The output is a BITMAPINFOHEADER (top-down, 32 bits, BI_RGB) followed by the
-pixels in premultiplied BGRA, the format AlphaBlend takes with AC_SRC_ALPHA.
-Each colour is premultiplied as (c * a + 127) // 255 (rounded to nearest), the
-values the system's imaging component gives for its 32bppPBGRA format, so the
-picture on screen is the one the PNG decodes to. Only the standard library is used
-(zlib for the image data), so the build needs nothing beyond python3.
+The output is a BITMAPINFOHEADER (top-down, 32 bits, BI_RGB; biSizeImage the
+pixels' size) followed by the pixels in premultiplied BGRA, the format
+AlphaBlend takes with AC_SRC_ALPHA, compressed in the LZNT1 format that the
+system expands with RtlDecompressBuffer (no codec, no COM). Each colour is
+premultiplied as (c * a + 127) // 255 (rounded to nearest), the values the
+system's imaging component gives for its 32bppPBGRA format, so the picture
+on screen is the one the PNG decodes to. Only the standard library is used
+(zlib for the PNG's image data), so the build needs nothing beyond python3.
 """
 import struct
 import sys
@@ -68,6 +70,62 @@ def read_png(data):
     return width, height, rows
 
 
+def lznt1_chunk(data):
+    """One LZNT1 chunk's data (up to 4096 bytes): groups of a flag byte and
+    eight items, each a literal byte (flag bit 0) or a 16-bit back reference
+    (flag bit 1) whose split between distance and length depends on how far
+    into the chunk it stands."""
+    out, pos, seen = bytearray(), 0, {}
+    while pos < len(data):
+        flags, group = 0, bytearray()
+        for bit in range(8):
+            if pos >= len(data):
+                break
+            length_bits, p = 12, pos - 1
+            while p >= 0x10:
+                length_bits, p = length_bits - 1, p >> 1
+            max_length, max_distance = (1 << length_bits) + 2, 1 << (16 - length_bits)
+            best_length = best_distance = 0
+            for earlier in reversed(seen.get(bytes(data[pos:pos + 3]), [])[-64:]):
+                distance = pos - earlier
+                if distance > max_distance:
+                    break
+                length = 0
+                while length < max_length and pos + length < len(data) and data[earlier + length] == data[pos + length]:
+                    length += 1
+                if length > best_length:
+                    best_length, best_distance = length, distance
+                if length == max_length:
+                    break
+            step = best_length if best_length >= 3 else 1
+            if step > 1:
+                group += struct.pack("<H", ((best_distance - 1) << length_bits) | (best_length - 3))
+                flags |= 1 << bit
+            else:
+                group.append(data[pos])
+            for _ in range(step):
+                if pos + 3 <= len(data):
+                    seen.setdefault(bytes(data[pos:pos + 3]), []).append(pos)
+                pos += 1
+        out.append(flags)
+        out += group
+    return out
+
+
+def lznt1(data):
+    """Chunks of 4096 bytes, each with a header: 0xB000 | (size - 1) when
+    compressed, 0x3000 | 4095 when stored as it is."""
+    out = bytearray()
+    for start in range(0, len(data), 4096):
+        chunk = data[start:start + 4096]
+        packed = lznt1_chunk(chunk)
+        if len(packed) < len(chunk):
+            out += struct.pack("<H", 0xB000 | (len(packed) - 1)) + packed
+        else:
+            out += struct.pack("<H", 0x3000 | (len(chunk) - 1)) + chunk
+    return out
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: png-to-dib.py IN.png OUT.dib")
@@ -81,7 +139,7 @@ def main():
     # BITMAPINFOHEADER: negative height is a top-down bitmap.
     header = struct.pack("<IiiHHIIiiII", 40, width, -height, 1, 32, 0, len(pixels), 0, 0, 0, 0)
     with open(sys.argv[2], "wb") as f:
-        f.write(header + pixels)
+        f.write(header + lznt1(pixels))
 
 
 if __name__ == "__main__":

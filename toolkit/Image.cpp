@@ -6,9 +6,26 @@
 #include "Form.h"
 
 namespace palvero {
+namespace {
 
-// The resource is a packed DIB: a BITMAPINFOHEADER (top-down, 32 bits, BI_RGB)
-// and the pixels in premultiplied BGRA, ready for AlphaBlend.
+// ntdll's expander of LZNT1 data; ntdll is in every process, so finding it
+// loads nothing.
+using DecompressFn = LONG(NTAPI*)(USHORT format, UCHAR* out, ULONG outSize, const UCHAR* in,
+                                  ULONG inSize, ULONG* outFinal);
+constexpr USHORT kFormatLznt1 = 2;  // COMPRESSION_FORMAT_LZNT1
+
+DecompressFn FindDecompress() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll ? reinterpret_cast<DecompressFn>(
+                     reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlDecompressBuffer")))
+               : nullptr;
+}
+
+}  // namespace
+
+// The resource is a BITMAPINFOHEADER (top-down, 32 bits, BI_RGB, biSizeImage
+// the pixels' size) and then the pixels in premultiplied BGRA, ready for
+// AlphaBlend, compressed as LZNT1 (resources/png-to-dib.py makes it).
 TImage::TImage(TForm& form, int left, int top, int resourceId) : left_(left), top_(top) {
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(resourceId), MAKEINTRESOURCEW(10));  // RT_RCDATA
@@ -23,13 +40,20 @@ TImage::TImage(TForm& form, int left, int top, int resourceId) : left_(left), to
   const BITMAPINFOHEADER& header = bmi.bmiHeader;
   const long long width = header.biWidth, height = -static_cast<long long>(header.biHeight);
   if (header.biSize != sizeof header || header.biBitCount != 32 || header.biCompression != BI_RGB ||
-      width <= 0 || height <= 0 || size - sizeof header < static_cast<unsigned long long>(width * height * 4))
+      width <= 0 || height <= 0 || width > 4096 || height > 4096 ||
+      header.biSizeImage != static_cast<DWORD>(width * height * 4))
     throw std::runtime_error("The picture is damaged");
 
   void* bits = nullptr;
   bitmap_.Reset(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap_) throw std::runtime_error("Cannot create the picture's bitmap");
-  std::memcpy(bits, bytes + sizeof header, static_cast<size_t>(width * height * 4));
+  static const DecompressFn decompress = FindDecompress();
+  ULONG expanded = 0;
+  if (!decompress ||
+      decompress(kFormatLznt1, static_cast<UCHAR*>(bits), header.biSizeImage, bytes + sizeof header,
+                 size - static_cast<DWORD>(sizeof header), &expanded) < 0 ||
+      expanded != header.biSizeImage)
+    throw std::runtime_error("The picture is damaged");
   width_ = static_cast<int>(width);
   height_ = static_cast<int>(height);
   form.AddGraphic(*this);
