@@ -4,6 +4,7 @@
 # the start-up and paint benchmarks open windows), then counts the wineserver
 # requests of each start of PALVERO and of the start-up baselines. Builds nothing.
 #   bench.sh [BUILD_DIR]        (default build/win64)
+# PALVERO_BENCHES="startup_bench" runs only the benchmarks named (and the count).
 # The exit status is non-zero when a benchmark is missing or fails to run; a
 # missed speed target is printed, not an error.
 set -u
