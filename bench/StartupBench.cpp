@@ -1,8 +1,13 @@
 // How long PALVERO takes from process start to its main window being shown
-// and painted, against minimal_window.exe (one empty window of the same size)
-// started the same way in the same run. Runs alternate between the two.
+// and painted, against two programs started the same way in the same run:
+//   minimal_window.exe  one empty window of the same size;
+//   floor_window.exe    the cheapest window with PALVERO's manifest, menu bar
+//                       and the controls on screen at start, with their fonts
+//                       and items (plain Win32): no window with these native
+//                       controls starts faster, so this is the floor.
+// Runs rotate through the three, so none always follows another.
 //
-// Everything is seen from outside, the same way for both programs: after
+// Everything is seen from outside, the same way for every program: after
 // CreateProcessW, poll for the process's top-level window with the expected
 // title until it is visible, then SendMessageTimeout(WM_NULL), which returns
 // once the window's thread is back in its message loop, and require that no
@@ -10,7 +15,9 @@
 // the process to end (PALVERO writes its settings to HKCU then).
 //   startup_bench.exe [PALVERO.EXE] [RUNS]
 // Without a path, palvero.exe is looked for next to this program and in
-// ..\window\ (the build folder's layout); minimal_window.exe next to it.
+// ..\window\ (the build folder's layout); the other two next to it.
+// The number of wineserver requests per start, which does not move with the
+// machine's load, is counted by scripts/bench.sh from the wineserver's trace.
 #include <windows.h>
 
 #include <algorithm>
@@ -28,7 +35,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kTarget = 1.2;
+constexpr double kTarget = 1.15;  // against the floor
 constexpr int kDefaultRuns = 10;
 constexpr DWORD kTimeoutMs = 30000;
 
@@ -235,39 +242,40 @@ int wmain(int argc, wchar_t** argv) {
 
     Target targets[] = {
         {"palvero.exe", palvero, L"PALVERO 1.1", false, {}, {}, {}},
+        {"floor_window.exe", Find(here, {L"floor_window.exe"}), L"PALVERO floor window", true, {}, {}, {}},
         {"minimal_window.exe", Find(here, {L"minimal_window.exe"}), L"PALVERO minimal window", true, {}, {}, {}},
     };
+    constexpr int kTargets = 3;
+    Target& program = targets[0];
+    Target& floor = targets[1];
+    Target& empty = targets[2];
     std::printf("startup: process start to main window shown and painted\n");
     for (const Target& t : targets) std::printf("  %-19s %s\n", t.name, palvero::Narrow(t.exe).c_str());
     std::fflush(stdout);
 
     // One unmeasured start each: the files in the cache, the settings key made.
     for (Target& t : targets) Measure(t, -1);
-    for (int run = 0; run < runs; ++run) {
-      // Alternate which one goes first, so neither always follows the other.
-      if (run % 2) {
-        Measure(targets[1], run);
-        Measure(targets[0], run);
-      } else {
-        Measure(targets[0], run);
-        Measure(targets[1], run);
-      }
-    }
+    for (int run = 0; run < runs; ++run)
+      for (int i = 0; i < kTargets; ++i) Measure(targets[(run + i) % kTargets], run);
 
-    std::printf("\n  %d runs each, alternating; shown and painted: median (min .. max); visible: median\n", runs);
+    std::printf("\n  %d runs each, rotating; shown and painted: median (min .. max); visible: median\n", runs);
     for (const Target& t : targets) {
       const auto [low, high] = std::minmax_element(t.shown.begin(), t.shown.end());
       std::printf("  %-19s %8.1f ms  (%.1f .. %.1f)   visible %.1f ms\n", t.name, Median(t.shown), *low,
                   *high, Median(t.visible));
     }
-    const double ratio = Median(targets[0].shown) / Median(targets[1].shown);
-    const bool met = ratio <= kTarget;
-    std::printf("  ratio %.2fx   target within %.1fx: %s\n", ratio, kTarget,
+    const double toFloor = Median(program.shown) / Median(floor.shown);
+    const double toEmpty = Median(program.shown) / Median(empty.shown);
+    const double floorToEmpty = Median(floor.shown) / Median(empty.shown);
+    const bool met = toFloor <= kTarget;
+    std::printf("  palvero against the floor window: %.2fx   target within %.2fx: %s\n", toFloor, kTarget,
                 met ? "ok" : "MISSED");
-    if (!targets[1].signal.empty())
-      std::printf("  (minimal window's own signal after its first paint: median %.1f ms;\n"
-                  "   seeing it from outside adds ~%.1f ms)\n",
-                  Median(targets[1].signal), Median(targets[1].shown) - Median(targets[1].signal));
+    std::printf("  palvero against the empty window: %.2fx   (the floor itself: %.2fx)\n", toEmpty,
+                floorToEmpty);
+    for (const Target* t : {&floor, &empty})
+      if (!t->signal.empty())
+        std::printf("  (%s's own signal after its first paint: median %.1f ms; seeing it from outside adds ~%.1f ms)\n",
+                    t->name, Median(t->signal), Median(t->shown) - Median(t->signal));
     std::printf("\n%s\n", met ? "startup bench: target met" : "startup bench: TARGET MISSED");
     return 0;
   } catch (const std::exception& e) {

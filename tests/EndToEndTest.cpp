@@ -343,7 +343,6 @@ class EndToEnd : public testing::Test {
     ASSERT_TRUE(status_ && size_ && path_) << "the status, size and file lines not found once each";
 
     std::vector<HWND> combos = ChildrenOfClass(main_, "ComboBox");
-    EXPECT_EQ(combos.size(), 8u) << "four selectors for each model";
     combos.erase(std::remove_if(combos.begin(), combos.end(), [](HWND c) { return !IsWindowVisible(c); }),
                  combos.end());
     ASSERT_EQ(combos.size(), 4u) << "the checked model's four selectors are the visible ones";

@@ -127,19 +127,28 @@ TEST_F(MainWindow, FontsAndColours) {
 }
 
 TEST_F(MainWindow, SelectorsHoldTheirModelsFunctions) {
-  for (TRadioModel model : {TRadioModel::FTM300, TRadioModel::FTM200}) {
-    const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model);
-    for (TComboBox* combo : Form().Selectors(model)) {
-      ASSERT_EQ(combo->Count(), table.Count());
-      for (int row = 0; row < table.Count(); ++row) EXPECT_EQ(combo->Item(row), table.Name(row));
-      COMBOBOXINFO info{};
-      info.cbSize = sizeof info;
-      GetComboBoxInfo(combo->Handle(), &info);
-      EXPECT_EQ(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0), 15);
-    }
-  }
   const int rows[] = {7, 0, 0, 0};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(Form().Selectors(TRadioModel::FTM300)[k]->ItemIndex(), rows[k]);
+  // The FTM-200 selectors get their windows when that model is first chosen:
+  // their items before, and their native lists after.
+  for (bool ftm200Chosen : {false, true}) {
+    SCOPED_TRACE(ftm200Chosen ? "after choosing FTM-200" : "at start");
+    if (ftm200Chosen) Form().MenuItem13.Click();
+    for (TRadioModel model : {TRadioModel::FTM300, TRadioModel::FTM200}) {
+      const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model);
+      for (TComboBox* combo : Form().Selectors(model)) {
+        ASSERT_EQ(combo->Count(), table.Count());
+        for (int row = 0; row < table.Count(); ++row) EXPECT_EQ(combo->Item(row), table.Name(row));
+        if (!ftm200Chosen && model == TRadioModel::FTM200) continue;
+        ASSERT_NE(combo->Handle(), nullptr) << combo->Name();
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        GetComboBoxInfo(combo->Handle(), &info);
+        EXPECT_EQ(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0), 15);
+      }
+    }
+  }
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(Form().Selectors(TRadioModel::FTM200)[k]->ItemIndex(), rows[k]);
   EXPECT_EQ(Form().ComboBox3.Item(3), "F ");  // the trailing blank is kept
   EXPECT_EQ(Form().ComboBox3.Item(21), "DTMF MEMORY ");
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -144,7 +145,8 @@ TEST(Resources, IconGroupHoldsSevenSizesThatLoad) {
 }
 
 TEST(Resources, MicrophonePictureIsTransparentAroundADarkNameBand) {
-  std::string_view png = ResourceBytes(MAKEINTRESOURCEW(IDR_MICROPHONE), RT_RCDATA);
+  // The drawing itself: the program holds it as a ready bitmap made from it.
+  const std::vector<std::uint8_t> png = palvero::test::ReadFileBytes(PALVERO_MICROPHONE_PNG);
   ASSERT_FALSE(png.empty());
 
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));

@@ -130,7 +130,14 @@ std::optional<THexSelection> ClampSelection(std::int64_t start, std::int64_t len
 TATBinHex::~TATBinHex() { DestroyHandle(); }
 
 TATBinHex::TATBinHex(TForm& parent, std::string name, int left, int top, int width, int height)
-    : TControl(parent, std::move(name)) {
+    : TATBinHex(parent) {
+  Create(std::move(name), left, top, width, height);
+}
+
+TATBinHex::TATBinHex(TForm& parent) : TControl(parent) {}
+
+void TATBinHex::Create(std::string name, int left, int top, int width, int height) {
+  Register(std::move(name));
   WNDCLASSEXW wc{};
   wc.hInstance = Instance();
   wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);

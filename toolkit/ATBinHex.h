@@ -93,6 +93,10 @@ class TATBinHex : public TControl {
  public:
   // Raises Exception when the window cannot be made.
   TATBinHex(TForm& parent, std::string name, int left, int top, int width, int height);
+  // In two steps, as the form's layout makes its controls: the object, then
+  // its place among the form's controls and its window.
+  explicit TATBinHex(TForm& parent);
+  void Create(std::string name, int left, int top, int width, int height);
   ~TATBinHex() override;
 
   // Shows stream from its start (nullptr: nothing). The stream it already

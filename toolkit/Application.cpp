@@ -60,14 +60,28 @@ TApplication::TApplication() {
   g_application = this;
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
-  comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   SetExceptionHandler([this](std::exception_ptr error) { HandleException(error); });
 }
 
 TApplication::~TApplication() {
   SetExceptionHandler(nullptr);
-  if (comInitialised_) CoUninitialize();
+  if (comUninitialize_) comUninitialize_();
   g_application = nullptr;
+}
+
+// COM and its library are loaded only for what needs them (the open dialog),
+// never at start.
+void TApplication::UseCom() {
+  if (comTried_) return;
+  comTried_ = true;
+  HMODULE ole = LoadLibraryW(L"ole32.dll");
+  if (!ole) return;
+  auto initialize = reinterpret_cast<decltype(&CoInitializeEx)>(
+      reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx")));
+  auto uninitialize = reinterpret_cast<decltype(&CoUninitialize)>(
+      reinterpret_cast<void*>(GetProcAddress(ole, "CoUninitialize")));
+  if (initialize && uninitialize && SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED)))
+    comUninitialize_ = uninitialize;
 }
 
 bool TApplication::Translate(MSG& msg) {

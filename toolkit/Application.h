@@ -37,6 +37,9 @@ class TApplication {
   // Its text: the error's text with a full stop, a blank line, then what the buttons do.
   static std::string ErrorBoxText(const std::string& message);
 
+  // Initialises COM for this thread the first time something needs it.
+  void UseCom();
+
   // Called with the error box's window and the error's text once the box is
   // on screen (tests answer it).
   std::function<void(HWND dialog, const std::string& message)> OnErrorBoxShown;
@@ -48,7 +51,8 @@ class TApplication {
   std::string title_;
   TForm* mainForm_ = nullptr;
   bool showingError_ = false;
-  bool comInitialised_ = false;
+  bool comTried_ = false;
+  void(WINAPI* comUninitialize_)() = nullptr;  // set while COM is initialised
   std::string message_;  // of the box on screen
   friend HRESULT CALLBACK ErrorBoxCallback(HWND, UINT, WPARAM, LPARAM, LONG_PTR);
 };

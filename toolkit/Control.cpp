@@ -30,8 +30,14 @@ FontHandle CreateDerivedFont(const TFont& font) {
   return FontHandle(CreateFontIndirectW(&log));
 }
 
-TControl::TControl(TForm& parent, std::string name)
-    : parent_(parent), name_(std::move(name)), id_(parent.AddControl(*this)) {}
+bool IsDefaultFont(const TFont& font) { return font.Height == 0 && !font.Bold; }
+
+TControl::TControl(TForm& parent) : parent_(parent), id_(0) {}
+
+void TControl::Register(std::string name) {
+  name_ = std::move(name);
+  id_ = parent_.AddControl(*this);
+}
 
 TControl::~TControl() {
   parent_.RemoveControl(*this);
@@ -39,10 +45,14 @@ TControl::~TControl() {
 }
 
 void TControl::CreateHandle(const wchar_t* windowClass, DWORD style, DWORD exStyle, int left,
-                            int top, int width, int height, const std::string& text) {
+                            int top, int width, int height, const std::string& text,
+                            const TFont& font) {
   TWindow::CreateHandle(exStyle, windowClass, Widen(text), style | WS_CHILD, left, top, width, height,
                         parent_.Handle(), id_, "control " + name_);
-  SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+  font_ = font;
+  if (!IsDefaultFont(font)) ownFont_ = CreateDerivedFont(font);
+  SendMessageW(Handle(), WM_SETFONT,
+               reinterpret_cast<WPARAM>(ownFont_ ? ownFont_.Get() : DefaultFont()), FALSE);
 }
 
 std::string TControl::Text() const {
@@ -54,11 +64,16 @@ std::string TControl::Text() const {
 }
 
 void TControl::SetText(const std::string& text) {
+  if (!Handle()) Realise();
+  if (!Handle() || Text() == text) return;
   SetWindowTextW(Handle(), Widen(text).c_str());
   TextChanged();
 }
 
-bool TControl::Visible() const { return (GetWindowLongW(Handle(), GWL_STYLE) & WS_VISIBLE) != 0; }
+// A control with no window yet is hidden, and enabled as it will be made.
+bool TControl::Visible() const {
+  return Handle() && (GetWindowLongW(Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
+}
 // A control that is hidden or disabled while it has the focus hands it on to
 // the next one in Tab order, so the keyboard keeps working.
 void TControl::MoveFocusAway() {
@@ -69,13 +84,17 @@ void TControl::MoveFocusAway() {
 }
 
 void TControl::SetVisible(bool visible) {
+  if (!Handle() && visible) Realise();
+  if (!Handle() || Visible() == visible) return;
   if (!visible) MoveFocusAway();
   ShowWindow(Handle(), visible ? SW_SHOWNA : SW_HIDE);
 }
 
-bool TControl::Enabled() const { return IsWindowEnabled(Handle()) != 0; }
+bool TControl::Enabled() const { return !Handle() || IsWindowEnabled(Handle()) != 0; }
 
 void TControl::SetEnabled(bool enabled) {
+  if (!Handle()) Realise();
+  if (!Handle() || Enabled() == enabled) return;
   if (!enabled) MoveFocusAway();
   EnableWindow(Handle(), enabled);
 }
@@ -88,15 +107,18 @@ RECT TControl::Bounds() const {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  if (!Handle()) Realise();
   SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TControl::Repaint() {
+  if (!Handle()) return;  // nothing on screen yet
   InvalidateRect(Handle(), nullptr, TRUE);
   UpdateWindow(Handle());
 }
 
 void TControl::SetFont(const TFont& font) {
+  if (!Handle()) Realise();
   font_ = font;
   ownFont_ = CreateDerivedFont(font);
   SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(ownFont_.Get()), TRUE);

@@ -27,13 +27,15 @@ class TControl : public TWindow {
   int Id() const { return id_; }
   const std::string& Name() const { return name_; }
 
-  std::string Text() const;
+  // Setting a text, visibility or enabled state that the control already has
+  // does nothing.
+  virtual std::string Text() const;
   void SetText(const std::string& text);
   bool Visible() const;
   void SetVisible(bool visible);
   bool Enabled() const;
   void SetEnabled(bool enabled);
-  RECT Bounds() const;  // in the parent's client coordinates
+  virtual RECT Bounds() const;  // in the parent's client coordinates
   void SetBounds(int left, int top, int width, int height);
   // Paints the control now instead of when the message queue gets to it.
   void Repaint();
@@ -49,9 +51,17 @@ class TControl : public TWindow {
   void HandleDestroyed() { ForgetHandle(); }
 
  protected:
-  TControl(TForm& parent, std::string name);
+  // A control is made in two steps: the object, then its place on the form
+  // (its name and command id) and its window, when the form's layout comes
+  // to it, so that the form's layout alone decides the Tab order.
+  explicit TControl(TForm& parent);
+  void Register(std::string name);
+  // The window, with its font (the default one when font is the default TFont).
   void CreateHandle(const wchar_t* windowClass, DWORD style, DWORD exStyle, int left, int top,
-                    int width, int height, const std::string& text);
+                    int width, int height, const std::string& text, const TFont& font = {});
+  // A control whose window is made on first use makes it here; the others
+  // have theirs from the start.
+  virtual void Realise() {}
   virtual void TextChanged() {}
   void MoveFocusAway();
 
@@ -67,5 +77,6 @@ class TControl : public TWindow {
 // The toolkit's default font (the system's message font) and one derived from it.
 HFONT DefaultFont();
 FontHandle CreateDerivedFont(const TFont& font);
+bool IsDefaultFont(const TFont& font);
 
 }  // namespace palvero

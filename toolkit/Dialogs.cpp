@@ -53,6 +53,7 @@ bool TOpenDialog::Execute(HWND owner) {
     return found;
   }();
   if (!getOpenFileName) throw EWin32Error("The open dialog is not available", loadError);
+  if (HasApplication()) Application().UseCom();  // the dialog's shell parts need it
   if (!getOpenFileName(&ofn)) return false;
   FileName = Narrow(file.data());
   return true;

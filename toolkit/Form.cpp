@@ -52,7 +52,7 @@ void TForm::SetMenu(TMainMenu& menu) {
   menu_ = &menu;
   ::SetMenu(Handle(), menu.Handle());
   menu.SetOwner(Handle());
-  FitClientArea();
+  if (shown_) FitClientArea();  // before that, Show fits the window
 }
 
 // The menu bar takes its height out of the window; keep the client area as asked.
@@ -74,14 +74,17 @@ void TForm::Show() {
     } catch (...) {
       HandleCallbackException();
     }
-    FitClientArea();
-    RECT window{}, work{};
+    // Fitted to the client area asked for (the menu bar takes its height out
+    // of the window) and centred on the work area, in one move.
+    RECT client{}, window{}, work{};
+    GetClientRect(Handle(), &client);
     GetWindowRect(Handle(), &window);
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int width = window.right - window.left, height = window.bottom - window.top;
+    const int width = window.right - window.left + clientWidth_ - client.right;
+    const int height = window.bottom - window.top + clientHeight_ - client.bottom;
     SetWindowPos(Handle(), nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 work.top + (work.bottom - work.top - height) / 2, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ShowWindow(Handle(), SW_SHOW);
   UpdateWindow(Handle());
@@ -112,6 +115,15 @@ int TForm::AddControl(TControl& control) {
 
 void TForm::RemoveControl(TControl& control) {
   std::replace(controls_.begin(), controls_.end(), &control, static_cast<TControl*>(nullptr));
+}
+
+HWND TForm::WindowBefore(const TControl& control) const {
+  auto at = std::find(controls_.begin(), controls_.end(), &control);
+  while (at != controls_.begin()) {
+    --at;
+    if (*at && (*at)->Handle()) return (*at)->Handle();
+  }
+  return nullptr;
 }
 
 TControl* TForm::ControlFromHandle(HWND child) const {

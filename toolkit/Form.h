@@ -48,6 +48,10 @@ class TForm : public TWindow {
   // Controls register themselves and get their command id (see CommandIds.h).
   int AddControl(TControl& control);
   void RemoveControl(TControl& control);
+  // The window of the nearest control registered before this one that has a
+  // window (nullptr for none): a window made later goes just after it, so
+  // that the Tab order is the order of registration.
+  HWND WindowBefore(const TControl& control) const;
 
  private:
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

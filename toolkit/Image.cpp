@@ -1,8 +1,6 @@
 #include "Image.h"
 
-#include <objbase.h>
-#include <wincodec.h>
-
+#include <cstring>
 #include <stdexcept>
 
 #include "Form.h"
@@ -10,29 +8,24 @@
 namespace palvero {
 namespace {
 
-template <typename T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (p_) p_->Release();
-  }
-  T** Out() { return &p_; }
-  T* operator->() const { return p_; }
-  T* Get() const { return p_; }
+// ntdll's expander of LZNT1 data; ntdll is in every process, so finding it
+// loads nothing.
+using DecompressFn = LONG(NTAPI*)(USHORT format, UCHAR* out, ULONG outSize, const UCHAR* in,
+                                  ULONG inSize, ULONG* outFinal);
+constexpr USHORT kFormatLznt1 = 2;  // COMPRESSION_FORMAT_LZNT1
 
- private:
-  T* p_ = nullptr;
-};
-
-void Check(HRESULT hr, const char* what) {
-  if (FAILED(hr)) throw std::runtime_error(std::string("Cannot decode the picture: ") + what);
+DecompressFn FindDecompress() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll ? reinterpret_cast<DecompressFn>(
+                     reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlDecompressBuffer")))
+               : nullptr;
 }
 
 }  // namespace
 
+// The resource is a BITMAPINFOHEADER (top-down, 32 bits, BI_RGB, biSizeImage
+// the pixels' size) and then the pixels in premultiplied BGRA, ready for
+// AlphaBlend, compressed as LZNT1 (resources/png-to-dib.py makes it).
 TImage::TImage(TForm& form, int left, int top, int resourceId) : left_(left), top_(top) {
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(resourceId), MAKEINTRESOURCEW(10));  // RT_RCDATA
@@ -41,39 +34,26 @@ TImage::TImage(TForm& form, int left, int top, int resourceId) : left_(left), to
   const auto* bytes = static_cast<const BYTE*>(LockResource(data));
   const DWORD size = SizeofResource(module, info);
 
-  ComPtr<IWICImagingFactory> factory;
-  Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                         IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Out())),
-        "no imaging factory");
-  ComPtr<IWICStream> stream;
-  Check(factory->CreateStream(stream.Out()), "stream");
-  Check(stream->InitializeFromMemory(const_cast<BYTE*>(bytes), size), "stream");
-  ComPtr<IWICBitmapDecoder> decoder;
-  Check(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                         decoder.Out()),
-        "decoder");
-  ComPtr<IWICBitmapFrameDecode> frame;
-  Check(decoder->GetFrame(0, frame.Out()), "frame");
-  ComPtr<IWICFormatConverter> converter;
-  Check(factory->CreateFormatConverter(converter.Out()), "converter");
-  Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone,
-                              nullptr, 0.0, WICBitmapPaletteTypeCustom),
-        "conversion");
-  UINT width = 0, height = 0;
-  Check(converter->GetSize(&width, &height), "size");
-
   BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-  bmi.bmiHeader.biWidth = static_cast<LONG>(width);
-  bmi.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
+  if (!bytes || size < sizeof bmi.bmiHeader) throw std::runtime_error("The picture is damaged");
+  std::memcpy(&bmi.bmiHeader, bytes, sizeof bmi.bmiHeader);
+  const BITMAPINFOHEADER& header = bmi.bmiHeader;
+  const long long width = header.biWidth, height = -static_cast<long long>(header.biHeight);
+  if (header.biSize != sizeof header || header.biBitCount != 32 || header.biCompression != BI_RGB ||
+      width <= 0 || height <= 0 || width > 4096 || height > 4096 ||
+      header.biSizeImage != static_cast<DWORD>(width * height * 4))
+    throw std::runtime_error("The picture is damaged");
+
   void* bits = nullptr;
   bitmap_.Reset(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap_) throw std::runtime_error("Cannot create the picture's bitmap");
-  Check(converter->CopyPixels(nullptr, width * 4, width * height * 4, static_cast<BYTE*>(bits)),
-        "pixels");
+  static const DecompressFn decompress = FindDecompress();
+  ULONG expanded = 0;
+  if (!decompress ||
+      decompress(kFormatLznt1, static_cast<UCHAR*>(bits), header.biSizeImage, bytes + sizeof header,
+                 size - static_cast<DWORD>(sizeof header), &expanded) < 0 ||
+      expanded != header.biSizeImage)
+    throw std::runtime_error("The picture is damaged");
   width_ = static_cast<int>(width);
   height_ = static_cast<int>(height);
   form.AddGraphic(*this);

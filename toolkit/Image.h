@@ -1,5 +1,5 @@
 #pragma once
-// A picture with an alpha channel, decoded once from a PNG resource and painted
+// A picture with an alpha channel, a premultiplied bitmap resource painted
 // by its form (it is not a window of its own).
 #include <windows.h>
 

@@ -21,6 +21,7 @@ void TMenuItem::UpdateText() {
 }
 
 void TMenuItem::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
   caption_ = caption;
   UpdateText();
   if (parent_ == menu_.Handle()) menu_.Redraw();
@@ -39,6 +40,7 @@ bool TMenuItem::Enabled() const {
 }
 
 void TMenuItem::SetEnabled(bool enabled) {
+  if (enabled == Enabled()) return;
   EnableMenuItem(parent_, position_, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
   if (parent_ == menu_.Handle()) menu_.Redraw();
 }
@@ -133,8 +135,9 @@ HACCEL TMainMenu::Accelerators() {
   return accelerators_.Get();
 }
 
+// A window that is not shown yet draws its bar when it is shown.
 void TMainMenu::Redraw() const {
-  if (owner_) DrawMenuBar(owner_);
+  if (owner_ && IsWindowVisible(owner_)) DrawMenuBar(owner_);
 }
 
 }  // namespace palvero

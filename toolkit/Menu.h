@@ -32,6 +32,7 @@ class TMenuItem {
   const std::string& Name() const { return name_; }
   int Command() const { return command_; }
   std::string Caption() const { return caption_; }
+  // Setting a caption or enabled state that the item already has does nothing.
   void SetCaption(const std::string& caption);
   bool Checked() const;
   void SetChecked(bool checked);
@@ -77,7 +78,8 @@ class TMainMenu {
   TMenuItem* Find(const std::string& name) const;
   void Dispatch(int command);
   HACCEL Accelerators();
-  // The window shows a changed bar only once told.
+  // The window shows a changed bar only once told; a hidden window is not
+  // told (it draws its bar when shown).
   void Redraw() const;
   void SetOwner(HWND window) { owner_ = window; }
 

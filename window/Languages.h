@@ -25,12 +25,17 @@ constexpr TTextPair Button3{"Close program", "Zamknij program"};
 constexpr TTextPair MenuItem1{"&File", "&Plik"};
 constexpr TTextPair MenuItem12{"&Radio", "&Radio"};
 constexpr TTextPair MenuItem3{"&Language", "&Język"};
+// The Language menu has no access key until a language is chosen.
+constexpr const char* MenuItem3AtStart = "Language";
 constexpr TTextPair MenuItem8{"&About", "&Info"};
 constexpr TTextPair MenuItem2{"Open setup file", "Otwórz plik ustawień"};
 constexpr TTextPair MenuItem4{"Save setup file", "Zapisz plik ustawień"};
 constexpr TTextPair MenuItem6{"Close program", "Zamknij program"};
 constexpr TTextPair Label3{"File", "Plik"};
 constexpr TTextPair Label5{"File size: ", "Rozmiar pliku: "};
+// The radio models, in the Radio menu and on the picture.
+constexpr const char* Ftm200 = "FTM 200";
+constexpr const char* Ftm300 = "FTM 300";
 // What the file commands write.
 constexpr TTextPair SizeUnit{" bytes", " bajty"};
 constexpr TTextPair Loaded{"Loaded", "Plik wczytany"};

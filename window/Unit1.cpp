@@ -1,6 +1,9 @@
 #include "Unit1.h"
 
 #include <cstdio>
+#include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 #include "preferences/Settings.h"
 #include "resources/resource.h"
@@ -16,8 +19,68 @@ constexpr COLORREF kBackground = RGB(239, 239, 239);
 constexpr int kItemHeight = 15;
 constexpr int kDropDownCount = 8;
 
-TLabel::Options FixedSize(bool wordWrap = false) { return {false, wordWrap, TAlignment::Left, false}; }
-constexpr TLabel::Options kAutoSize{};
+// What a row of the layout makes.
+enum class TKind {
+  Button,
+  Label,          // one line, its box sized to its text
+  TextBox,        // a fixed box, the text wrapped inside
+  PictureCaption, // a fixed box over the picture, centred, the picture showing through
+  Selector,       // an editable drop-down list
+  LaterSelector,  // the same, hidden at start: its window is made on first use
+  HexView,        // the open file's bytes
+};
+
+using TMember = std::variant<TButton TForm1::*, TLabel TForm1::*, TComboBox TForm1::*,
+                             TATBinHex TForm1::*>;
+
+struct TLayoutRow {
+  const char* Name;
+  TMember Member;
+  TKind Kind;
+  int Left, Top, Width, Height;  // a Label's width and height follow its text
+  const char* Caption;
+  TFont Font;
+};
+
+constexpr TFont kPlain{};
+constexpr TFont kBold{0, true, CLR_INVALID};
+constexpr TFont kKey{18, true, CLR_INVALID};
+constexpr TFont kStatus{0, true, RGB(0, 128, 0)};
+constexpr TFont kModel{19, true, RGB(255, 255, 255)};
+
+// The window's controls in Tab order (the order screen readers read them).
+const TLayoutRow kLayout[] = {
+    // name        member               kind                   left  top width height caption                 font
+    {"Button1",    &TForm1::Button1,    TKind::Button,           16, 320,  96, 33, texts::Button1.English, kPlain},
+    {"Button4",    &TForm1::Button4,    TKind::Button,          128, 320,  96, 33, texts::Button4.English, kPlain},
+    {"Button3",    &TForm1::Button3,    TKind::Button,          240, 320, 112, 33, texts::Button3.English, kPlain},
+    {"Label1",     &TForm1::Label1,     TKind::Label,            14,  34,   0,  0, "P1",                   kKey},
+    {"ComboBox1",  &TForm1::ComboBox1,  TKind::Selector,         32,  32, 144, 23, "",                     kPlain},
+    {"ComboBox7",  &TForm1::ComboBox7,  TKind::LaterSelector,    32,  32, 144, 23, "",                     kPlain},
+    {"Label2",     &TForm1::Label2,     TKind::Label,            14,  67,   0,  0, "P2",                   kKey},
+    {"ComboBox2",  &TForm1::ComboBox2,  TKind::Selector,         32,  66, 144, 23, "",                     kPlain},
+    {"ComboBox8",  &TForm1::ComboBox8,  TKind::LaterSelector,    32,  66, 144, 23, "",                     kPlain},
+    {"Label9",     &TForm1::Label9,     TKind::Label,            14, 104,   0,  0, "P3",                   kKey},
+    {"ComboBox3",  &TForm1::ComboBox3,  TKind::Selector,         32, 101, 144, 23, "",                     kPlain},
+    {"ComboBox9",  &TForm1::ComboBox9,  TKind::LaterSelector,    32, 101, 144, 23, "",                     kPlain},
+    {"Label10",    &TForm1::Label10,    TKind::Label,            14, 138,   0,  0, "P4",                   kKey},
+    {"ComboBox4",  &TForm1::ComboBox4,  TKind::Selector,         32, 136, 144, 23, "",                     kPlain},
+    {"ComboBox10", &TForm1::ComboBox10, TKind::LaterSelector,    32, 136, 144, 23, "",                     kPlain},
+    {"Label4",     &TForm1::Label4,     TKind::PictureCaption,  233, 214,  88, 26, texts::Ftm300,          kModel},
+    {"Label6",     &TForm1::Label6,     TKind::Label,            14, 232,   0,  0, "   ",                  kStatus},
+    {"Label5",     &TForm1::Label5,     TKind::Label,            14, 256,   0,  0, texts::Label5.English,  kBold},
+    {"Label3",     &TForm1::Label3,     TKind::TextBox,          14, 280, 344, 32, texts::Label3.English,  kBold},
+    {"ATBinHex1",  &TForm1::ATBinHex1,  TKind::HexView,          16, 392, 647, 360, "",                    kPlain},
+};
+
+TLabel::Options LabelOptions(TKind kind) {
+  switch (kind) {
+    case TKind::Label: return {true, false, TAlignment::Left, false};
+    case TKind::TextBox: return {false, true, TAlignment::Left, false};
+    case TKind::PictureCaption: return {false, false, TAlignment::Center, true};
+    default: throw std::logic_error("not a kind of label");
+  }
+}
 
 std::vector<std::string> FunctionNames(TRadioModel model) {
   const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model);
@@ -30,59 +93,34 @@ std::vector<std::string> FunctionNames(TRadioModel model) {
 
 TForm1::TForm1()
     : TForm(ProgramTitle, 379, 368, kBackground),
-      MenuItem1(MainMenu1.AddMenu("MenuItem1", "&File")),
-      MenuItem2(MenuItem1.Add("MenuItem2", "Open setup file", CtrlO)),
-      MenuItem4(MenuItem1.Add("MenuItem4", "Save setup file", CtrlS)),
+      MenuItem1(MainMenu1.AddMenu("MenuItem1", texts::MenuItem1.English)),
+      MenuItem2(MenuItem1.Add("MenuItem2", texts::MenuItem2.English, CtrlO)),
+      MenuItem4(MenuItem1.Add("MenuItem4", texts::MenuItem4.English, CtrlS)),
       MenuItem5(MenuItem1.AddSeparator("MenuItem5")),
-      MenuItem6(MenuItem1.Add("MenuItem6", "Close program")),
-      MenuItem12(MainMenu1.AddMenu("MenuItem12", "&Radio")),
-      MenuItem13(MenuItem12.Add("MenuItem13", "FTM 200")),
-      MenuItem16(MenuItem12.Add("MenuItem16", "FTM 300")),
-      MenuItem3(MainMenu1.AddMenu("MenuItem3", "Language")),
+      MenuItem6(MenuItem1.Add("MenuItem6", texts::MenuItem6.English)),
+      MenuItem12(MainMenu1.AddMenu("MenuItem12", texts::MenuItem12.English)),
+      MenuItem13(MenuItem12.Add("MenuItem13", texts::Ftm200)),
+      MenuItem16(MenuItem12.Add("MenuItem16", texts::Ftm300)),
+      MenuItem3(MainMenu1.AddMenu("MenuItem3", texts::MenuItem3AtStart)),
       MenuItem7(MenuItem3.Add("MenuItem7", "English")),
       MenuItem9(MenuItem3.Add("MenuItem9", "Polski")),
-      MenuItem8(MainMenu1.AddCommand("MenuItem8", "&About", true)),
-      Image3(*this, 176, 16, IDR_MICROPHONE),
-      Button1(*this, "Button1", 16, 320, 96, 33, "Open file"),
-      Button4(*this, "Button4", 128, 320, 96, 33, "Save file"),
-      Button3(*this, "Button3", 240, 320, 112, 33, "Close program"),
-      Label1(*this, "Label1", 14, 34, 0, 0, "P1", kAutoSize),
-      ComboBox1(*this, "ComboBox1", 32, 32, 144, 23, kItemHeight, kDropDownCount),
-      ComboBox7(*this, "ComboBox7", 32, 32, 144, 23, kItemHeight, kDropDownCount),
-      Label2(*this, "Label2", 14, 67, 0, 0, "P2", kAutoSize),
-      ComboBox2(*this, "ComboBox2", 32, 66, 144, 23, kItemHeight, kDropDownCount),
-      ComboBox8(*this, "ComboBox8", 32, 66, 144, 23, kItemHeight, kDropDownCount),
-      Label9(*this, "Label9", 14, 104, 0, 0, "P3", kAutoSize),
-      ComboBox3(*this, "ComboBox3", 32, 101, 144, 23, kItemHeight, kDropDownCount),
-      ComboBox9(*this, "ComboBox9", 32, 101, 144, 23, kItemHeight, kDropDownCount),
-      Label10(*this, "Label10", 14, 138, 0, 0, "P4", kAutoSize),
-      ComboBox4(*this, "ComboBox4", 32, 136, 144, 23, kItemHeight, kDropDownCount),
-      ComboBox10(*this, "ComboBox10", 32, 136, 144, 23, kItemHeight, kDropDownCount),
-      Label4(*this, "Label4", 233, 214, 88, 26, "FTM 300", {false, false, TAlignment::Center, true}),
-      Label6(*this, "Label6", 14, 232, 0, 0, "   ", kAutoSize),
-      Label5(*this, "Label5", 14, 256, 0, 0, "File size: ", kAutoSize),
-      Label3(*this, "Label3", 14, 280, 344, 32, "File", FixedSize(true)),
-      ATBinHex1(*this, "ATBinHex1", 16, 392, 647, 360) {
+      MenuItem8(MainMenu1.AddCommand("MenuItem8", texts::MenuItem8.English, true)),
+      Image3(*this, 176, 16, IDR_MICROPHONE) {
   SetMenu(MainMenu1);
+  CreateControls();
 
   MenuItem16.SetChecked(true);
   MenuItem7.SetChecked(true);
   MenuItem4.SetEnabled(false);
   Button4.SetEnabled(false);
 
-  Label4.SetFont({19, true, RGB(255, 255, 255)});
-  for (TLabel* key : {&Label1, &Label2, &Label9, &Label10}) key->SetFont({18, true, CLR_INVALID});
-  Label6.SetFont({0, true, RGB(0, 128, 0)});
-  Label5.SetFont({0, true, CLR_INVALID});
-  Label3.SetFont({0, true, CLR_INVALID});
-
+  // The FTM-200 selectors keep their items and rows until they get their windows.
   for (TRadioModel model : {TRadioModel::FTM300, TRadioModel::FTM200}) {
     const std::vector<std::string> names = FunctionNames(model);
     std::array<TComboBox*, 4> selectors = Selectors(model);
     for (int k = 0; k < 4; ++k) {
       selectors[k]->SetItems(names);
       selectors[k]->SetItemIndex(TKeyFunctionTable::DefaultRows[k]);
-      selectors[k]->SetVisible(model == TRadioModel::FTM300);
     }
   }
 
@@ -102,6 +140,35 @@ TForm1::TForm1()
   MenuItem7.OnClick = [this] { MenuItem7Click(); };
   MenuItem9.OnClick = [this] { MenuItem9Click(); };
   Form1 = this;
+}
+
+void TForm1::CreateControls() {
+  for (const TLayoutRow& row : kLayout) {
+    std::visit(
+        [&](auto member) {
+          auto& control = this->*member;
+          using T = std::remove_reference_t<decltype(control)>;
+          if constexpr (std::is_same_v<T, TButton>) {
+            if (row.Kind != TKind::Button) throw std::logic_error(std::string(row.Name) + ": not a button");
+            control.Create(row.Name, row.Left, row.Top, row.Width, row.Height, row.Caption, row.Font);
+          } else if constexpr (std::is_same_v<T, TComboBox>) {
+            if (row.Kind != TKind::Selector && row.Kind != TKind::LaterSelector)
+              throw std::logic_error(std::string(row.Name) + ": not a selector");
+            control.Create(row.Name, row.Left, row.Top, row.Width, row.Height, kItemHeight,
+                           kDropDownCount,
+                           row.Kind == TKind::LaterSelector ? TComboBox::TCreation::OnFirstUse
+                                                            : TComboBox::TCreation::Now,
+                           row.Font);
+          } else if constexpr (std::is_same_v<T, TATBinHex>) {
+            if (row.Kind != TKind::HexView) throw std::logic_error(std::string(row.Name) + ": not a hex view");
+            control.Create(row.Name, row.Left, row.Top, row.Width, row.Height);
+          } else {
+            control.Create(row.Name, row.Left, row.Top, row.Width, row.Height, row.Caption,
+                           LabelOptions(row.Kind), row.Font);
+          }
+        },
+        row.Member);
+  }
 }
 
 TForm1::~TForm1() {

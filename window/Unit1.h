@@ -22,9 +22,11 @@ class TForm1 : public TForm {
   TForm1();
   ~TForm1() override;
 
-  // The menu and the controls, in the order they are created: the Tab order
-  // follows it, and each key label stands just before its selectors so that
-  // assistive tools name the selectors after their key.
+  // The menu and the controls. The controls are made in the order of the
+  // layout table in Unit1.cpp: the Tab order follows it, and each key label
+  // stands just before its selectors so that assistive tools name the
+  // selectors after their key. The FTM-200 selectors (ComboBox7 to
+  // ComboBox10) get their windows the first time that model is chosen.
   TMainMenu MainMenu1;
   TMenuItem& MenuItem1;   // &File
   TMenuItem& MenuItem2;   //   Open setup file
@@ -40,17 +42,17 @@ class TForm1 : public TForm {
   TMenuItem& MenuItem8;   // &About
 
   TImage Image3;
-  TButton Button1, Button4, Button3;
-  TLabel Label1;
-  TComboBox ComboBox1, ComboBox7;
-  TLabel Label2;
-  TComboBox ComboBox2, ComboBox8;
-  TLabel Label9;
-  TComboBox ComboBox3, ComboBox9;
-  TLabel Label10;
-  TComboBox ComboBox4, ComboBox10;
-  TLabel Label4, Label6, Label5, Label3;
-  TATBinHex ATBinHex1;
+  TButton Button1{*this}, Button4{*this}, Button3{*this};
+  TLabel Label1{*this};
+  TComboBox ComboBox1{*this}, ComboBox7{*this};
+  TLabel Label2{*this};
+  TComboBox ComboBox2{*this}, ComboBox8{*this};
+  TLabel Label9{*this};
+  TComboBox ComboBox3{*this}, ComboBox9{*this};
+  TLabel Label10{*this};
+  TComboBox ComboBox4{*this}, ComboBox10{*this};
+  TLabel Label4{*this}, Label6{*this}, Label5{*this}, Label3{*this};
+  TATBinHex ATBinHex1{*this};
   TOpenDialog OpenDialog1;
 
   TSetupFile SetupFile;
@@ -83,6 +85,7 @@ class TForm1 : public TForm {
   void ApplyLanguage(TUiLanguage language);
   void ReleaseSetupFile();
   void SetSaveEnabled(bool enabled);
+  void CreateControls();
 };
 
 // The main window, while it exists.
