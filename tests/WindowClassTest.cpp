@@ -50,7 +50,8 @@ class Probe : public TWindow {
 // A native control whose class does not exist.
 class Unmakeable : public TControl {
  public:
-  explicit Unmakeable(TForm& form) : TControl(form, "Unmakeable1") {
+  explicit Unmakeable(TForm& form) : TControl(form) {
+    Register("Unmakeable1");
     CreateHandle(L"PALVERO.NoSuchClass", 0, 0, 0, 0, 10, 10, "");
   }
 };
@@ -111,7 +112,8 @@ TEST_F(WindowClassTest, OurWindowsKeepTheProcedureTheirClassGaveThem) {
 
 TEST_F(WindowClassTest, ControlsGetIdsOfTheirFormInCreationOrder) {
   TForm form("window class test", 300, 200, RGB(239, 239, 239));
-  TButton button(form, "Button1", 0, 0, 50, 20, "OK");
+  TButton button(form);
+  button.Create("Button1", 0, 0, 50, 20, "OK");
   TATBinHex hex(form, "ATBinHex1", 0, 30, 100, 100);
   EXPECT_EQ(button.Id(), kFirstControlId);
   EXPECT_EQ(hex.Id(), kFirstControlId + 1);
