@@ -43,7 +43,10 @@ class TestStream : public TStream {
 
   std::int64_t Size() override { return size_; }
   std::int64_t Position() override { return position_; }
-  void SetPosition(std::int64_t position) override { position_ = position; }
+  bool SetPosition(std::int64_t position) override {
+    position_ = position;
+    return true;
+  }
   std::size_t Read(void* buffer, std::size_t count) override {
     std::int64_t end = std::min(size_, position_ + static_cast<std::int64_t>(count));
     if (failFrom_ && end > *failFrom_) {

@@ -309,8 +309,9 @@ void TATBinHex::ReadBlock(std::int64_t from, std::int64_t to) {
   block_.Bytes.resize(static_cast<std::size_t>(to - from));
   std::size_t got = 0;
   try {
-    stream_->SetPosition(from);
-    while (got < block_.Bytes.size()) {
+    // Where the position cannot be set, reading would show other bytes.
+    const bool placed = stream_->SetPosition(from);
+    while (placed && got < block_.Bytes.size()) {
       const std::size_t wanted = block_.Bytes.size() - got;
       const std::size_t read = stream_->Read(block_.Bytes.data() + got, wanted);
       if (read == 0) break;
