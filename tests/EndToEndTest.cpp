@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/SettingsKey.h"
 #include "support/TestFiles.h"
 #include "base/Utf.h"
 
@@ -312,8 +313,14 @@ class Camera {
 
 class EndToEnd : public testing::Test {
  protected:
-  void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, L"PALVERO"); }
-  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, L"PALVERO"); }
+  // The program stores its settings in HKCU\PALVERO: never a developer's own.
+  void SetUp() override {
+    if (!test::InThrowawayPrefix()) GTEST_SKIP() << "changes HKCU\\PALVERO: runs only in a throwaway Wine prefix";
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"PALVERO");
+  }
+  void TearDown() override {
+    if (test::InThrowawayPrefix()) RegDeleteTreeW(HKEY_CURRENT_USER, L"PALVERO");
+  }
 
   // Finds the window and the controls a user sees: the buttons by their
   // captions, the text lines by what they start with, the selectors of the

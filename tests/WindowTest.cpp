@@ -227,8 +227,14 @@ TEST_F(MainWindow, CtrlOOpensAndCtrlSSavesOnlyWhileEnabled) {
   EXPECT_EQ(ReadFileBytes(path)[607], 0xDE);
 }
 
-// The error box: the error's text with a full stop, what the buttons do, OK and Abort.
+// The error box: the error's text with a full stop, what the buttons do, OK and
+// Abort, read from the task dialog's own child windows, which only Wine's has.
 TEST_F(MainWindow, ErrorBoxTextAndButtons) {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (!ntdll || !GetProcAddress(ntdll, "wine_get_version"))
+    GTEST_SKIP() << "Windows' task dialog draws its texts and buttons itself: no child windows to read "
+                    "(ErrorBox.TheTaskDialogShowsTitleIconTextAndOkAndAbort checks it there)";
+  if (!App().TaskDialog) GTEST_SKIP() << "this system has no task dialog";
   std::vector<std::string> texts;
   std::vector<std::string> buttons;
   App().OnErrorBoxShown = [&](HWND dialog, const std::string&) {

@@ -21,7 +21,8 @@ constexpr std::int64_t kMarginLines = 256;
 // Scroll bar positions are ints; a larger file moves several lines a unit.
 constexpr std::int64_t kMaxScrollUnits = std::int64_t{1} << 30;
 
-constexpr COLORREF kHexColours[2] = {RGB(0, 128, 0), RGB(0, 160, 0)};
+// The window gives two alternating hex colours, both the same green.
+constexpr COLORREF kHexColours[2] = {RGB(0, 128, 0), RGB(0, 128, 0)};
 
 // How a character cell is painted: an index into the colour tables.
 constexpr std::uint8_t kPlain = 0, kHexEven = 1, kHexOdd = 2, kSelected = 3;

@@ -14,8 +14,10 @@ TButton::TButton(TForm& parent, std::string name, int left, int top, int width, 
                caption);
 }
 
+// A disabled button does nothing, however the click reaches it (BM_CLICK from
+// an automation tool or a screen reader gets here too).
 void TButton::Click() {
-  if (OnClick) OnClick();
+  if (Enabled() && OnClick) OnClick();
 }
 
 void TButton::Command(WORD code) {
@@ -49,6 +51,7 @@ TComboBox::TComboBox(TForm& parent, std::string name, int left, int top, int wid
 }
 
 void TComboBox::SetItems(const std::vector<std::string>& items) {
+  typed_ = false;
   SendMessageW(Handle(), CB_RESETCONTENT, 0, 0);
   SendMessageW(Handle(), CB_INITSTORAGE, items.size(), static_cast<LPARAM>(items.size() * 32));
   for (const std::string& item : items)
@@ -71,7 +74,47 @@ int TComboBox::ItemIndex() const {
 }
 
 void TComboBox::SetItemIndex(int index) {
+  typed_ = false;
   SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+namespace {
+// Posted to the parent after the list has closed, once the combo box has
+// finished closing it: a cancelled list puts its selection back only then,
+// and keeps the text it showed.
+constexpr WORD kListClosed = 0x7F00;
+}  // namespace
+
+void TComboBox::Command(WORD code) {
+  switch (code) {
+    case CBN_EDITCHANGE: typed_ = true; break;
+    case CBN_SELCHANGE: typed_ = false; break;  // the list wrote the text
+    case CBN_CLOSEUP:
+      PostMessageW(parent_.Handle(), WM_COMMAND, MAKEWPARAM(Id(), kListClosed),
+                   reinterpret_cast<LPARAM>(Handle()));
+      break;
+    case kListClosed: MatchTextToItem(); break;
+    default: break;
+  }
+}
+
+void TComboBox::CloseList() {
+  if (SendMessageW(Handle(), CB_GETDROPPEDSTATE, 0, 0)) SendMessageW(Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+  MatchTextToItem();
+}
+
+void TComboBox::MatchTextToItem() {
+  if (!Handle()) return;
+  const std::string text = Text();
+  const int count = Count();
+  for (int row = 0; row < count; ++row)
+    if (Item(row) == text) {
+      if (ItemIndex() != row) SetItemIndex(row);
+      typed_ = false;
+      return;
+    }
+  const int selected = ItemIndex();
+  if (!typed_ && selected >= 0) SetItemIndex(selected);  // writes the row's name back
 }
 
 TLabel::TLabel(TForm& parent, std::string name, int left, int top, int width, int height,

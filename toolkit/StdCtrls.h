@@ -13,14 +13,17 @@ class TButton : public TControl {
  public:
   TButton(TForm& parent, std::string name, int left, int top, int width, int height,
           const std::string& caption);
-  // Runs the click handler, as a press of the button does.
+  // Runs the click handler, as a press of the button does; disabled, nothing.
   void Click();
   std::function<void()> OnClick;
   void Command(WORD code) override;
 };
 
 // An editable drop-down list (text field plus list). Typing over the text so
-// that it names no entry leaves no entry selected (ItemIndex -1).
+// that it names no entry leaves no entry selected (ItemIndex -1). Otherwise
+// the text always names the selected entry: when the list closes, however it
+// closes, a text that names an entry exactly selects it, and any other text
+// that was not typed goes back to the selected entry's name.
 class TComboBox : public TControl {
  public:
   TComboBox(TForm& parent, std::string name, int left, int top, int width, int height,
@@ -30,6 +33,14 @@ class TComboBox : public TControl {
   std::string Item(int index) const;
   int ItemIndex() const;
   void SetItemIndex(int index);  // fires no change notification
+  // Closes the list if it is down and settles the selection as above (before
+  // the selection is read while the list may be down).
+  void CloseList();
+  void Command(WORD code) override;
+
+ private:
+  void MatchTextToItem();
+  bool typed_ = false;  // the text was typed since the selection was last set
 };
 
 enum class TAlignment { Left, Center };
