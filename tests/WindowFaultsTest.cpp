@@ -77,6 +77,11 @@ TEST_F(WindowFaults, MaximiseFromOutsideIsRefusedMinimiseAndRestoreWork) {
   for (const auto& step : steps) {
     SCOPED_TRACE(testing::Message() << "command 0x" << std::hex << step.command);
     SendMessageW(window, WM_SYSCOMMAND, step.command, 0);
+    // A window manager may answer a minimise or restore a little later.
+    for (int wait = 0; wait < 150 && (IsIconic(window) != 0) != step.iconic; ++wait) {
+      Sleep(20);
+      Pump();
+    }
     Pump();
     EXPECT_FALSE(IsZoomed(window));
     EXPECT_EQ(IsIconic(window) != 0, step.iconic);
