@@ -7,7 +7,7 @@
 
 namespace palvero {
 
-TFileStream::TFileStream(const std::string& path) {
+TFileStream::TFileStream(const std::string& path) : path_(path) {
   file_.Reset(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file_) throw EFOpenError(path, GetLastError());
@@ -15,20 +15,21 @@ TFileStream::TFileStream(const std::string& path) {
 
 std::int64_t TFileStream::Size() {
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file_.Get(), &size)) return 0;
+  if (!GetFileSizeEx(file_.Get(), &size)) throw EFOpenError(path_, GetLastError());
   return size.QuadPart;
 }
 
 std::int64_t TFileStream::Position() {
   LARGE_INTEGER zero{}, position{};
-  if (!SetFilePointerEx(file_.Get(), zero, &position, FILE_CURRENT)) return 0;
+  if (!SetFilePointerEx(file_.Get(), zero, &position, FILE_CURRENT))
+    throw EFOpenError(path_, GetLastError());
   return position.QuadPart;
 }
 
-void TFileStream::SetPosition(std::int64_t position) {
+bool TFileStream::SetPosition(std::int64_t position) {
   LARGE_INTEGER to{};
   to.QuadPart = position;
-  SetFilePointerEx(file_.Get(), to, nullptr, FILE_BEGIN);
+  return SetFilePointerEx(file_.Get(), to, nullptr, FILE_BEGIN) != 0;
 }
 
 // One ReadFile/WriteFile moves at most this much, so a DWORD always holds it.

@@ -13,14 +13,17 @@ class TFileStream : public TStream {
   // Raises EFOpenError with the system's text for the error.
   explicit TFileStream(const std::string& path);
 
+  // A size or position the system cannot tell raises EFOpenError for the
+  // file's path, as a file that could not be opened does.
   std::int64_t Size() override;
   std::int64_t Position() override;
-  void SetPosition(std::int64_t position) override;
+  bool SetPosition(std::int64_t position) override;
   std::size_t Read(void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;
   bool Flush() override;
 
  private:
+  std::string path_;
   FileHandle file_;
 };
 

@@ -11,9 +11,13 @@ class TStream {
  public:
   virtual ~TStream() = default;
 
+  // Size and Position raise an error of the stream's own when the system
+  // cannot tell them; they never answer a made-up 0.
   virtual std::int64_t Size() = 0;
   virtual std::int64_t Position() = 0;
-  virtual void SetPosition(std::int64_t position) = 0;
+  // False when the position cannot be set; the position is then unknown, and
+  // the caller must not read or write before it has set one that worked.
+  [[nodiscard]] virtual bool SetPosition(std::int64_t position) = 0;
   // Bytes read (0 at the end or on failure).
   virtual std::size_t Read(void* buffer, std::size_t count) = 0;
   // Bytes written (fewer than count on failure).

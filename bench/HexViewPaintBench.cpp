@@ -29,7 +29,10 @@ class GeneratedStream : public TStream {
   explicit GeneratedStream(std::int64_t size) : size_(size) {}
   std::int64_t Size() override { return size_; }
   std::int64_t Position() override { return position_; }
-  void SetPosition(std::int64_t position) override { position_ = position; }
+  bool SetPosition(std::int64_t position) override {
+    position_ = position;
+    return true;
+  }
   std::size_t Read(void* buffer, std::size_t count) override {
     const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(size_ - position_, 0, static_cast<std::int64_t>(count)));
     auto* bytes = static_cast<std::uint8_t*>(buffer);

@@ -44,7 +44,7 @@ void TSetupFile::Load() {
   } catch (const std::bad_alloc&) {
     throw Exception("Not enough memory to load the file: " + std::to_string(size_) + " bytes");
   }
-  SetupStream_->SetPosition(0);
+  if (!SetupStream_->SetPosition(0)) throw EReadError();
   for (std::size_t done = 0; done < SetupData_.size();) {
     const std::size_t count = std::min(kBlockSize, SetupData_.size() - done);
     SetupStream_->ReadBuffer(SetupData_.data() + done, count);
@@ -65,7 +65,9 @@ void TSetupFile::SetKeyCode(int key, std::uint8_t value) {
 
 void TSetupFile::WriteBack() {
   if (!IsOpen() || !complete_) throw Exception("No setup file is loaded");
-  SetupStream_->SetPosition(0);
+  // After a load the position stands at the end: writing anywhere but from 0
+  // would add a second image to the radio's file.
+  if (!SetupStream_->SetPosition(0)) throw EWriteError();
   for (std::size_t done = 0; done < SetupData_.size();) {
     const std::size_t count = std::min(kBlockSize, SetupData_.size() - done);
     SetupStream_->WriteBuffer(SetupData_.data() + done, count);

@@ -44,7 +44,10 @@ class TestStream : public TStream {
 
   std::int64_t Size() override { return size_; }
   std::int64_t Position() override { return position_; }
-  void SetPosition(std::int64_t position) override { position_ = position; }
+  bool SetPosition(std::int64_t position) override {
+    position_ = position;
+    return true;
+  }
   std::size_t Read(void* buffer, std::size_t count) override {
     std::int64_t end = std::min(size_, position_ + static_cast<std::int64_t>(count));
     if (failFrom_ && end > *failFrom_) {
@@ -262,6 +265,8 @@ bool IsGreen(std::uint32_t p) {
   const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
   return g >= 96 && r + 64 <= g && b + 64 <= g;
 }
+// The hex digits' own colour, exactly: the pixels of a glyph's body.
+bool IsHexGreen(std::uint32_t p) { return p == Pixel(RGB(0, 128, 0)); }
 bool IsHighlight(std::uint32_t p) { return p == Pixel(GetSysColor(COLOR_HIGHLIGHT)); }
 
 TEST_F(HexViewTest, IsABorderedChildThatTabSkips) {
@@ -614,6 +619,14 @@ TEST_F(HexViewTest, PaintsGreenHexAndTheSelectionHighlighted) {
 
   EXPECT_EQ(picture.At(picture.width - 1, picture.height - 1), window);
   EXPECT_GT(picture.Count(Cells(0, columns.HexOf(0), 44), IsGreen), 0);
+  // Every byte pair in the same green: no second green anywhere in the hex column.
+  for (int pair = 0; pair < 7; ++pair) {
+    SCOPED_TRACE(testing::Message() << "byte pair " << pair);
+    const RECT area = Cells(0, columns.HexOf(2 * pair), 5);
+    EXPECT_GT(picture.Count(area, IsHexGreen), 0);
+    // Unblended glyph pixels (no red, no blue) in any other green.
+    EXPECT_EQ(picture.Count(area, [](std::uint32_t p) { return (p & 0xFF00FF) == 0 && p != 0 && !IsHexGreen(p); }), 0);
+  }
   EXPECT_EQ(picture.Count(Cells(0, 0, 9), IsGreen), 0);  // the offset is in text colour
   EXPECT_EQ(picture.Count(Cells(0, columns.Text(), 16), IsGreen), 0);
 

@@ -309,8 +309,14 @@ class Camera {
 
 class EndToEnd : public testing::Test {
  protected:
-  void SetUp() override { DeleteSettingsKey(); }
-  void TearDown() override { DeleteSettingsKey(); }
+  // The program stores its settings in HKCU\PALVERO: never a developer's own.
+  void SetUp() override {
+    if (!test::InThrowawayPrefix()) GTEST_SKIP() << "changes HKCU\\PALVERO: runs only in a throwaway Wine prefix";
+    DeleteSettingsKey();
+  }
+  void TearDown() override {
+    if (test::InThrowawayPrefix()) DeleteSettingsKey();
+  }
 
   // Finds the window and the controls a user sees: the buttons by their
   // captions, the text lines by what they start with, the selectors of the

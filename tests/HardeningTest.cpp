@@ -184,11 +184,14 @@ TEST_F(Hardening, AThousandOpensEditsAndSavesLeakNothing) {
   const Resources end = Resources::Now();
   EXPECT_EQ(ReadFileBytes(path), expected);
   EXPECT_LE(end.handles, afterFirst.handles);
-  EXPECT_LE(end.gdi, afterFirst.gdi);
-  EXPECT_LE(end.user, afterFirst.user);
-  // GDI and USER objects are counted by Windows; Wine reports none (0 -> 0).
   std::printf("handles %lu -> %lu, GDI objects %lu -> %lu, USER objects %lu -> %lu\n",
               afterFirst.handles, end.handles, afterFirst.gdi, end.gdi, afterFirst.user, end.user);
+  // A window with fonts and controls always holds GDI and USER objects: a
+  // count of 0 means the system does not count them (Wine).
+  if (afterFirst.gdi == 0 && afterFirst.user == 0)
+    GTEST_SKIP() << "handles held; GDI and USER objects are not counted on this system (0), so their leaks cannot be checked";
+  EXPECT_LE(end.gdi, afterFirst.gdi);
+  EXPECT_LE(end.user, afterFirst.user);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ constexpr std::int64_t kMarginLines = 256;
 // Scroll bar positions are ints; a larger file moves several lines a unit.
 constexpr std::int64_t kMaxScrollUnits = std::int64_t{1} << 30;
 
-constexpr COLORREF kHexColours[2] = {RGB(0, 128, 0), RGB(0, 160, 0)};
+// The window gives two alternating hex colours, both the same green.
+constexpr COLORREF kHexColours[2] = {RGB(0, 128, 0), RGB(0, 128, 0)};
 
 // How a character cell is painted: an index into the colour tables.
 constexpr std::uint8_t kPlain = 0, kHexEven = 1, kHexOdd = 2, kSelected = 3;
@@ -289,8 +290,9 @@ void TATBinHex::ReadBlock(std::int64_t from, std::int64_t to) {
   block_.Bytes.resize(static_cast<std::size_t>(to - from));
   std::size_t got = 0;
   try {
-    stream_->SetPosition(from);
-    while (got < block_.Bytes.size()) {
+    // Where the position cannot be set, reading would show other bytes.
+    const bool placed = stream_->SetPosition(from);
+    while (placed && got < block_.Bytes.size()) {
       const std::size_t wanted = block_.Bytes.size() - got;
       const std::size_t read = stream_->Read(block_.Bytes.data() + got, wanted);
       if (read == 0) break;

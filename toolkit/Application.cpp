@@ -3,9 +3,12 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "BoxPlacement.h"
 #include "Callback.h"
+#include "ErrorBox.h"
 #include "Form.h"
 #include "base/Utf.h"
 
@@ -17,13 +20,11 @@ TApplication* g_application = nullptr;
 constexpr wchar_t kButtonsText[] =
     L"Press OK to ignore and risk data corruption.\nPress Abort to kill the program.";
 
-using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
-
 // The task dialog exists only in common controls 6, which the manifest asks for.
-TaskDialogIndirectFn FindTaskDialog() {
+TApplication::TTaskDialogFunction FindTaskDialog() {
   HMODULE comctl = GetModuleHandleW(L"comctl32.dll");
   if (!comctl) return nullptr;
-  return reinterpret_cast<TaskDialogIndirectFn>(
+  return reinterpret_cast<TApplication::TTaskDialogFunction>(
       reinterpret_cast<void*>(GetProcAddress(comctl, "TaskDialogIndirect")));
 }
 
@@ -33,6 +34,7 @@ HRESULT CALLBACK ErrorBoxCallback(HWND dialog, UINT notification, WPARAM, LPARAM
   if (notification == TDN_CREATED) {
     auto* app = reinterpret_cast<TApplication*>(data);
     try {
+      PlaceOverOwner(dialog, app->owner_);
       if (app->OnErrorBoxShown) app->OnErrorBoxShown(dialog, app->message_);
     } catch (...) {
       // Never let a test hook unwind through the dialog.
@@ -60,6 +62,7 @@ TApplication::TApplication() {
   g_application = this;
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
+  TaskDialog = FindTaskDialog();
   SetExceptionHandler([this](std::exception_ptr error) { HandleException(error); });
 }
 
@@ -129,23 +132,37 @@ void TApplication::HandleException(std::exception_ptr error) {
 }
 
 void TApplication::ShowErrorBox(const std::string& message) {
-  if (showingError_) return;  // one box at a time; a second error waits for nothing
+  if (showingError_) {
+    // Shown once the box on screen is answered; the same text waits only once.
+    if (std::find(waiting_.begin(), waiting_.end(), message) == waiting_.end()) waiting_.push_back(message);
+    return;
+  }
   showingError_ = true;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{showingError_};
 
+  std::string next = message;
+  for (;;) {
+    if (AskErrorBox(next) == IDABORT) TerminateProcess(GetCurrentProcess(), 1);
+    if (waiting_.empty()) break;
+    next = waiting_.front();
+    waiting_.erase(waiting_.begin());
+  }
+}
+
+int TApplication::AskErrorBox(const std::string& message) {
   message_ = message;
   const std::wstring title = Widen(title_);
   const std::wstring content = Widen(ErrorBoxText(message));
-  HWND owner = mainForm_ && !mainForm_->Closed() ? mainForm_->Handle() : GetActiveWindow();
-  int answer = IDOK;
-  if (TaskDialogIndirectFn taskDialog = FindTaskDialog()) {
+  owner_ = mainForm_ && !mainForm_->Closed() ? mainForm_->Handle() : GetActiveWindow();
+  shown_ = {true, title_, ErrorBoxText(message), {{IDOK, "OK"}, {IDABORT, "Abort"}}, IDOK};
+  if (TaskDialog) {
     const TASKDIALOG_BUTTON buttons[] = {{IDOK, L"OK"}, {IDABORT, L"Abort"}};
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof config;
-    config.hwndParent = owner;
+    config.hwndParent = owner_;
     config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
     config.pszWindowTitle = title.c_str();
     config.pszMainIcon = TD_ERROR_ICON;
@@ -155,13 +172,18 @@ void TApplication::ShowErrorBox(const std::string& message) {
     config.nDefaultButton = IDOK;
     config.pfCallback = ErrorBoxCallback;
     config.lpCallbackData = reinterpret_cast<LONG_PTR>(this);
-    if (FAILED(taskDialog(&config, &answer, nullptr, nullptr))) answer = IDOK;
-  } else {
-    // Older common controls: the same text; Cancel stands for Abort.
-    answer = MessageBoxW(owner, content.c_str(), title.c_str(), MB_OKCANCEL | MB_ICONERROR);
-    if (answer == IDCANCEL) answer = IDABORT;
+    int answer = IDOK;
+    if (SUCCEEDED(TaskDialog(&config, &answer, nullptr, nullptr))) return answer == IDABORT ? IDABORT : IDOK;
+    // The task dialog could not be shown: the same box of our own instead.
   }
-  if (answer == IDABORT) TerminateProcess(GetCurrentProcess(), 1);
+  shown_.TaskDialog = false;
+  return ShowOwnErrorBox(owner_, title, content, [this](HWND box) {
+    try {
+      if (OnErrorBoxShown) OnErrorBoxShown(box, message_);
+    } catch (...) {
+      // Never let a test hook unwind through the dialog.
+    }
+  });
 }
 
 }  // namespace palvero

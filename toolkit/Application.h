@@ -3,9 +3,13 @@
 // and the error box that every exception from a handler ends in.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace palvero {
 
@@ -32,7 +36,8 @@ class TApplication {
   void ProcessMessages();
 
   // The error box for an exception that ended a handler: OK goes on, Abort
-  // ends the process at once.
+  // ends the process at once. One box at a time: errors that come while it
+  // is up are shown after it, one after another, unless it ends in Abort.
   void HandleException(std::exception_ptr error);
   // Its text: the error's text with a full stop, a blank line, then what the buttons do.
   static std::string ErrorBoxText(const std::string& message);
@@ -41,12 +46,30 @@ class TApplication {
   void UseCom();
 
   // Called with the error box's window and the error's text once the box is
-  // on screen (tests answer it).
+  // on screen (tests answer it). Both boxes take TDM_CLICK_BUTTON.
   std::function<void(HWND dialog, const std::string& message)> OnErrorBoxShown;
+
+  // What the error box on screen was given to show (the task dialog draws
+  // its texts itself, with no child windows to read them from).
+  struct TErrorBoxContents {
+    bool TaskDialog = false;  // false: the box of our own
+    std::string Caption, Text;
+    std::vector<std::pair<int, std::string>> Buttons;  // id and caption
+    int DefaultButton = 0;
+  };
+  const TErrorBoxContents& ShownErrorBox() const { return shown_; }
+
+  // The system's task dialog, looked up at start: nullptr where common
+  // controls 6 is not active, and then the box of our own shows the error.
+  // Also when the call fails.
+  using TTaskDialogFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+  TTaskDialogFunction TaskDialog = nullptr;
 
  private:
   bool Translate(MSG& msg);
   void ShowErrorBox(const std::string& message);
+  // One box; its answer, IDOK or IDABORT.
+  int AskErrorBox(const std::string& message);
 
   std::string title_;
   TForm* mainForm_ = nullptr;
@@ -54,6 +77,9 @@ class TApplication {
   bool comTried_ = false;
   void(WINAPI* comUninitialize_)() = nullptr;  // set while COM is initialised
   std::string message_;  // of the box on screen
+  HWND owner_ = nullptr;  // of the box on screen
+  TErrorBoxContents shown_;
+  std::vector<std::string> waiting_;  // errors that came while the box was up
   friend HRESULT CALLBACK ErrorBoxCallback(HWND, UINT, WPARAM, LPARAM, LONG_PTR);
 };
 

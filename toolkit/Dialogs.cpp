@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "BoxPlacement.h"
 #include "Callback.h"
 #include "base/Exceptions.h"
 #include "base/Utf.h"
@@ -68,13 +69,7 @@ HWND g_owner = nullptr;
 LRESULT CALLBACK CenterOverOwner(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
     HWND box = reinterpret_cast<HWND>(wParam);
-    RECT owner{}, self{};
-    if (g_owner && GetWindowRect(g_owner, &owner) && GetWindowRect(box, &self)) {
-      const int width = self.right - self.left, height = self.bottom - self.top;
-      SetWindowPos(box, nullptr, owner.left + (owner.right - owner.left - width) / 2,
-                   owner.top + (owner.bottom - owner.top - height) / 2, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    PlaceOverOwner(box, g_owner);
     UnhookWindowsHookEx(g_hook);
     g_hook = nullptr;
     if (OnMessageBoxShown) {

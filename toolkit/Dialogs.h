@@ -24,7 +24,7 @@ class TOpenDialog {
 };
 
 // A modal box with the application title as caption, no icon and an OK
-// button, centred over owner.
+// button, centred over owner and whole on its monitor's work area.
 void ShowMessage(HWND owner, const std::string& text);
 
 // Called with each message box of ShowMessage once it is on screen.

@@ -165,16 +165,25 @@ LRESULT TForm::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         HWND focus = GetFocus();
         if (focus && IsChild(window, focus)) lastFocus_ = focus;
       } else {
-        HWND target = lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_)
+        HWND target = lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_) &&
+                              IsWindowEnabled(lastFocus_)
                           ? lastFocus_
                           : GetNextDlgTabItem(window, nullptr, FALSE);
         if (target) SetFocus(target);
       }
       return 0;
+    case WM_SYSCOMMAND:
+      // The window has a fixed layout: no maximising, by the title bar or from outside.
+      if ((wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
+      break;
     case WM_CLOSE:
       if (OnClose) OnClose();  // an error here keeps the window open
       DestroyWindow(window);
       return 0;
+    case WM_DESTROY:
+      // The menu bar belongs to its TMainMenu: the window must not destroy it too.
+      if (GetMenu(window)) ::SetMenu(window, nullptr);
+      break;
     case WM_NCDESTROY:
       for (TControl* control : controls_)
         if (control) control->HandleDestroyed();

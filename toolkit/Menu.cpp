@@ -66,6 +66,10 @@ TMainMenu::TMainMenu() : bar_(CreateMenu()) {
   if (!bar_) throw EWin32Error("Unable to create the menu bar");
 }
 
+TMainMenu::~TMainMenu() {
+  if (owner_ && IsWindow(owner_) && GetMenu(owner_) == bar_.Get()) ::SetMenu(owner_, nullptr);
+}
+
 TMenuItem& TMainMenu::Insert(HMENU parent, UINT position, const std::string& name,
                              const std::string& caption, const TShortCut& shortCut, bool command) {
   const int id = command ? nextCommand_++ : 0;

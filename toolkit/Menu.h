@@ -68,6 +68,10 @@ class TMenuItem {
 class TMainMenu {
  public:
   TMainMenu();
+  // Takes the bar off its window first, if it is still on one.
+  ~TMainMenu();
+  TMainMenu(const TMainMenu&) = delete;
+  TMainMenu& operator=(const TMainMenu&) = delete;
   HMENU Handle() const { return bar_.Get(); }
 
   TMenuItem& AddMenu(const std::string& name, const std::string& caption);
@@ -88,7 +92,9 @@ class TMainMenu {
   TMenuItem& Insert(HMENU parent, UINT position, const std::string& name, const std::string& caption,
                     const TShortCut& shortCut, bool command);
 
-  MenuHandle bar_;  // destroys its drop-downs with it
+  // The one owner of the bar: the window it is set on takes it off as it is
+  // destroyed, so the bar is destroyed here only, with its drop-downs.
+  MenuHandle bar_;
   HWND owner_ = nullptr;
   std::vector<std::unique_ptr<TMenuItem>> items_;
   AcceleratorTable accelerators_;

@@ -14,8 +14,10 @@ void TButton::Create(std::string name, int left, int top, int width, int height,
                caption, font);
 }
 
+// A disabled button does nothing, however the click reaches it (BM_CLICK from
+// an automation tool or a screen reader gets here too).
 void TButton::Click() {
-  if (OnClick) OnClick();
+  if (Enabled() && OnClick) OnClick();
 }
 
 void TButton::Command(WORD code) {
@@ -83,6 +85,7 @@ void TComboBox::SetItems(const std::vector<std::string>& items) {
     itemIndex_ = -1;
     return;
   }
+  typed_ = false;
   SendMessageW(Handle(), CB_RESETCONTENT, 0, 0);
   SendMessageW(Handle(), CB_INITSTORAGE, items.size(), static_cast<LPARAM>(items.size() * 32));
   for (const std::string& item : items)
@@ -114,6 +117,7 @@ void TComboBox::SetItemIndex(int index) {
     itemIndex_ = index >= 0 && index < Count() ? index : -1;  // as CB_SETCURSEL does
     return;
   }
+  typed_ = false;
   SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
@@ -123,6 +127,45 @@ std::string TComboBox::Text() const { return waiting_ ? Item(itemIndex_) : TCont
 RECT TComboBox::Bounds() const {
   if (waiting_) return {left_, top_, left_ + width_, top_ + height_};
   return TControl::Bounds();
+}
+
+namespace {
+// Posted to the parent after the list has closed, once the combo box has
+// finished closing it: a cancelled list puts its selection back only then,
+// and keeps the text it showed.
+constexpr WORD kListClosed = 0x7F00;
+}  // namespace
+
+void TComboBox::Command(WORD code) {
+  switch (code) {
+    case CBN_EDITCHANGE: typed_ = true; break;
+    case CBN_SELCHANGE: typed_ = false; break;  // the list wrote the text
+    case CBN_CLOSEUP:
+      PostMessageW(parent_.Handle(), WM_COMMAND, MAKEWPARAM(Id(), kListClosed),
+                   reinterpret_cast<LPARAM>(Handle()));
+      break;
+    case kListClosed: MatchTextToItem(); break;
+    default: break;
+  }
+}
+
+void TComboBox::CloseList() {
+  if (SendMessageW(Handle(), CB_GETDROPPEDSTATE, 0, 0)) SendMessageW(Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+  MatchTextToItem();
+}
+
+void TComboBox::MatchTextToItem() {
+  if (!Handle()) return;
+  const std::string text = Text();
+  const int count = Count();
+  for (int row = 0; row < count; ++row)
+    if (Item(row) == text) {
+      if (ItemIndex() != row) SetItemIndex(row);
+      typed_ = false;
+      return;
+    }
+  const int selected = ItemIndex();
+  if (!typed_ && selected >= 0) SetItemIndex(selected);  // writes the row's name back
 }
 
 void TLabel::Create(std::string name, int left, int top, int width, int height,

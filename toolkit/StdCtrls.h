@@ -16,14 +16,17 @@ class TButton : public TControl {
   explicit TButton(TForm& parent) : TControl(parent) {}
   void Create(std::string name, int left, int top, int width, int height,
               const std::string& caption, const TFont& font = {});
-  // Runs the click handler, as a press of the button does.
+  // Runs the click handler, as a press of the button does; disabled, nothing.
   void Click();
   std::function<void()> OnClick;
   void Command(WORD code) override;
 };
 
 // An editable drop-down list (text field plus list). Typing over the text so
-// that it names no entry leaves no entry selected (ItemIndex -1).
+// that it names no entry leaves no entry selected (ItemIndex -1). Otherwise
+// the text always names the selected entry: when the list closes, however it
+// closes, a text that names an entry exactly selects it, and any other text
+// that was not typed goes back to the selected entry's name.
 //
 // A selector that starts hidden can have its window made on first use: until
 // it is shown (or changed in any other way than its items and selected row),
@@ -40,6 +43,10 @@ class TComboBox : public TControl {
   std::string Item(int index) const;
   int ItemIndex() const;
   void SetItemIndex(int index);  // fires no change notification
+  // Closes the list if it is down and settles the selection as above (before
+  // the selection is read while the list may be down).
+  void CloseList();
+  void Command(WORD code) override;
 
   std::string Text() const override;
   RECT Bounds() const override;
@@ -49,12 +56,14 @@ class TComboBox : public TControl {
 
  private:
   void CreateWindowNow();
+  void MatchTextToItem();
 
   TFont windowFont_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0, itemHeight_ = 0, dropDownCount_ = 0;
   bool waiting_ = false;  // made on first use, and not used yet
   std::vector<std::string> items_;  // while waiting
   int itemIndex_ = -1;              // while waiting
+  bool typed_ = false;  // the text was typed since the selection was last set
 };
 
 enum class TAlignment { Left, Center };

@@ -212,6 +212,9 @@ std::array<TComboBox*, 4> TForm1::Selectors(TRadioModel model) {
 bool TForm1::SaveEnabled() const { return Button4.Enabled(); }
 
 void TForm1::SetSaveEnabled(bool enabled) {
+  // Disabling would hand the focus on to "Close program", where the next
+  // Space ends the program: "Open file" takes it instead.
+  if (!enabled && GetFocus() == Button4.Handle()) SetFocus(Button1.Handle());
   Button4.SetEnabled(enabled);
   MenuItem4.SetEnabled(enabled);
 }
@@ -261,6 +264,8 @@ void TForm1::Button4Click() {
   const TRadioModel model = CheckedModel();
   const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model);
   const std::array<TComboBox*, 4> selectors = Selectors(model);
+  // A list still down (Ctrl+S) is closed first: the save takes what is shown.
+  for (TComboBox* selector : selectors) selector->CloseList();
   for (int k = 0; k < TSetupFile::KeyCount; ++k)
     SetupFile.SetKeyCode(k, table.Encode(selectors[k]->ItemIndex()));
   Label6.SetText(texts::Reloading);

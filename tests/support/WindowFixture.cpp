@@ -31,6 +31,8 @@ TApplication& WindowTest::App() {
 }
 
 void WindowTest::SetUp() {
+  // The window reads, writes and deletes HKCU\PALVERO: never a developer's own.
+  if (!InThrowawayPrefix()) GTEST_SKIP() << "changes HKCU\\PALVERO: runs only in a throwaway Wine prefix";
   App();
   DeleteSettingsKey();
   App().OnErrorBoxShown = [this](HWND dialog, const std::string& message) {
@@ -65,7 +67,7 @@ void WindowTest::TearDown() {
   App().OnErrorBoxShown = nullptr;
   EXPECT_TRUE(answers_.empty()) << "an expected open dialog was not shown";
   EXPECT_TRUE(errors_.empty()) << "unchecked error: " << (errors_.empty() ? "" : errors_.front());
-  DeleteSettingsKey();
+  if (InThrowawayPrefix()) DeleteSettingsKey();
 }
 
 void WindowTest::Pump() { App().ProcessMessages(); }

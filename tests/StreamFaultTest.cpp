@@ -1,0 +1,100 @@
+// Seeks and sizes that fail: the setup file reports the stream error of what
+// it was doing and never writes anywhere but over its own image.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "base/Exceptions.h"
+#include "base/FileStream.h"
+#include "keys/SetupFile.h"
+#include "support/FaultyStream.h"
+#include "support/TestFiles.h"
+
+namespace palvero {
+namespace {
+
+using test::FaultyStream;
+using test::Faults;
+
+TEST(FileStreamFaults, ASeekTheSystemRefusesIsReportedAndMovesNothing) {
+  test::TempDir dir;
+  const std::string path = dir.File("a.dat");
+  test::WriteFileBytes(path, test::SetupImage(1000));
+  TFileStream stream(path);
+  ASSERT_TRUE(stream.SetPosition(600));
+  EXPECT_FALSE(stream.SetPosition(-1));  // ERROR_NEGATIVE_SEEK, for real
+  EXPECT_EQ(stream.Position(), 600);
+  EXPECT_EQ(stream.Size(), 1000);
+}
+
+// A pipe opens like a file, but the system knows no size for it.
+TEST(FileStreamFaults, ASizeTheSystemCannotTellRaisesTheOpenErrorOfThePath) {
+  const std::string path = "\\\\.\\pipe\\palvero-size-" + std::to_string(GetCurrentProcessId());
+  const std::wstring wide(path.begin(), path.end());
+  HANDLE server = CreateNamedPipeW(wide.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  LARGE_INTEGER probe{};
+  if (GetFileSizeEx(server, &probe)) {
+    CloseHandle(server);
+    GTEST_SKIP() << "this system answers a size for a pipe: a failing size cannot be caused here";
+  }
+  {
+    TFileStream stream(path);
+    try {
+      const std::int64_t size = stream.Size();
+      ADD_FAILURE() << "a pipe answered a size: " << size;
+    } catch (const EFOpenError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind("Unable to open file \"" + path + "\": ", 0), 0u) << error.what();
+    }
+  }
+  CloseHandle(server);
+}
+
+class SetupFileSeekFaults : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = dir_.File("SYSFTM300D.dat");
+    original_ = test::SetupImage(5000);
+    test::WriteFileBytes(path_, original_);
+    file_.SetStreamOpener([this](const std::string& path) {
+      return std::make_unique<FaultyStream>(std::make_unique<TFileStream>(path), Faults::Seek(seekFails_));
+    });
+  }
+  test::TempDir dir_;
+  std::string path_;
+  std::vector<std::uint8_t> original_;
+  std::shared_ptr<bool> seekFails_ = std::make_shared<bool>(false);
+  TSetupFile file_;
+};
+
+TEST_F(SetupFileSeekFaults, WhileLoadingItIsAReadError) {
+  file_.Open(path_);
+  *seekFails_ = true;
+  EXPECT_THROW(file_.Load(), EReadError);
+  EXPECT_FALSE(file_.Complete());
+  EXPECT_THROW(file_.WriteBack(), Exception);  // nothing to write from
+  file_.Close();
+  EXPECT_EQ(test::ReadFileBytes(path_), original_);
+}
+
+// After the load the position stands at the end of the file: a write there
+// would append a second image.
+TEST_F(SetupFileSeekFaults, WhileSavingItIsAWriteErrorAndNothingIsWritten) {
+  file_.Open(path_);
+  file_.Load();
+  file_.SetKeyCode(0, 0x1A);
+  *seekFails_ = true;
+  try {
+    file_.WriteBack();
+    ADD_FAILURE() << "the save went on after a failed seek";
+  } catch (const EWriteError& error) {
+    EXPECT_STREQ(error.what(), "Stream write error");
+  }
+  EXPECT_TRUE(file_.IsOpen());
+  *seekFails_ = false;
+  file_.Close();
+  EXPECT_EQ(test::ReadFileBytes(path_), original_);
+}
+
+}  // namespace
+}  // namespace palvero
