@@ -1,9 +1,9 @@
 #include "Image.h"
 
 #include <cstring>
-#include <stdexcept>
 
 #include "Form.h"
+#include "base/Exceptions.h"
 
 namespace palvero {
 namespace {
@@ -29,31 +29,32 @@ DecompressFn FindDecompress() {
 TImage::TImage(TForm& form, int left, int top, int resourceId) : left_(left), top_(top) {
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(resourceId), MAKEINTRESOURCEW(10));  // RT_RCDATA
-  HGLOBAL data = info ? LoadResource(module, info) : nullptr;
-  if (!data) throw std::runtime_error("The picture is missing from the program");
+  if (!info) throw EWin32Error("The picture is missing from the program");
+  HGLOBAL data = LoadResource(module, info);
+  if (!data) throw EWin32Error("Unable to load the picture");
   const auto* bytes = static_cast<const BYTE*>(LockResource(data));
   const DWORD size = SizeofResource(module, info);
 
   BITMAPINFO bmi{};
-  if (!bytes || size < sizeof bmi.bmiHeader) throw std::runtime_error("The picture is damaged");
+  if (!bytes || size < sizeof bmi.bmiHeader) throw Exception("The picture is damaged");
   std::memcpy(&bmi.bmiHeader, bytes, sizeof bmi.bmiHeader);
   const BITMAPINFOHEADER& header = bmi.bmiHeader;
   const long long width = header.biWidth, height = -static_cast<long long>(header.biHeight);
   if (header.biSize != sizeof header || header.biBitCount != 32 || header.biCompression != BI_RGB ||
       width <= 0 || height <= 0 || width > 4096 || height > 4096 ||
       header.biSizeImage != static_cast<DWORD>(width * height * 4))
-    throw std::runtime_error("The picture is damaged");
+    throw Exception("The picture is damaged");
 
   void* bits = nullptr;
   bitmap_.Reset(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!bitmap_) throw std::runtime_error("Cannot create the picture's bitmap");
+  if (!bitmap_) throw EWin32Error("Unable to create the picture's bitmap");
   static const DecompressFn decompress = FindDecompress();
   ULONG expanded = 0;
   if (!decompress ||
       decompress(kFormatLznt1, static_cast<UCHAR*>(bits), header.biSizeImage, bytes + sizeof header,
                  size - static_cast<DWORD>(sizeof header), &expanded) < 0 ||
       expanded != header.biSizeImage)
-    throw std::runtime_error("The picture is damaged");
+    throw Exception("The picture is damaged");
   width_ = static_cast<int>(width);
   height_ = static_cast<int>(height);
   form.AddGraphic(*this);
