@@ -171,7 +171,9 @@ void TForm1::CreateControls() {
   }
 }
 
+// The window goes first, while the controls, menu and picture it handles live.
 TForm1::~TForm1() {
+  DestroyHandle();
   ATBinHex1.OpenStream(nullptr, false);
   if (Form1 == this) Form1 = nullptr;
 }
@@ -253,11 +255,11 @@ void TForm1::LoadSetupFile(const std::string& path) {
     if (std::optional<int> row = table.Decode(SetupFile.KeyCode(k)))
       selectors[k]->SetItemIndex(*row);
 
+  SetSaveEnabled(true);
   ATBinHex1.OpenStream(SetupFile.SetupStream(), true);
   ATBinHex1.Reload();
   ATBinHex1.Scroll(TSetupFile::KeyAreaOffset, 0, 3, true);
   ATBinHex1.SetSelection(TSetupFile::KeyAreaOffset, TSetupFile::KeyCount, false, true);
-  SetSaveEnabled(true);
 }
 
 void TForm1::Button4Click() {
