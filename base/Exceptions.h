@@ -34,10 +34,11 @@ class EWriteError : public EStreamError {
 
 // A Win32 call that failed: what was being done, the call's error code and
 // the system's own words for it, e.g.  Unable to create the hex view: Access denied
-// Thrown where the call failed, so GetLastError is still the call's.
+// The code is read into a local right after the failed call, before any text
+// is built: building a string may itself change GetLastError.
 class EWin32Error : public Exception {
  public:
-  explicit EWin32Error(const std::string& action, DWORD error = GetLastError());
+  EWin32Error(const std::string& action, DWORD error);
   DWORD ErrorCode() const { return error_; }
 
  private:

@@ -10,19 +10,27 @@ namespace palvero {
 TFileStream::TFileStream(const std::string& path) : path_(path) {
   file_.Reset(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file_) throw EFOpenError(path, GetLastError());
+  if (!file_) {
+    const DWORD error = GetLastError();
+    throw EFOpenError(path, error);
+  }
 }
 
 std::int64_t TFileStream::Size() {
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file_.Get(), &size)) throw EFOpenError(path_, GetLastError());
+  if (!GetFileSizeEx(file_.Get(), &size)) {
+    const DWORD error = GetLastError();
+    throw EFOpenError(path_, error);
+  }
   return size.QuadPart;
 }
 
 std::int64_t TFileStream::Position() {
   LARGE_INTEGER zero{}, position{};
-  if (!SetFilePointerEx(file_.Get(), zero, &position, FILE_CURRENT))
-    throw EFOpenError(path_, GetLastError());
+  if (!SetFilePointerEx(file_.Get(), zero, &position, FILE_CURRENT)) {
+    const DWORD error = GetLastError();
+    throw EFOpenError(path_, error);
+  }
   return position.QuadPart;
 }
 
@@ -40,6 +48,24 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
   const auto ask = static_cast<DWORD>(std::min(count, kMaxTransfer));
   if (!ReadFile(file_.Get(), buffer, ask, &got, nullptr)) return 0;
   return got;
+}
+
+// A read at an offset on a handle opened without FILE_FLAG_OVERLAPPED moves
+// the file pointer to the end of what it read, as documented for ReadFile:
+// the position is taken before and put back after.
+std::size_t TFileStream::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
+  if (offset < 0) return 0;
+  LARGE_INTEGER zero{}, position{};
+  if (!SetFilePointerEx(file_.Get(), zero, &position, FILE_CURRENT)) return 0;
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD got = 0;
+  const auto ask = static_cast<DWORD>(std::min(count, kMaxTransfer));
+  const bool read = ReadFile(file_.Get(), buffer, ask, &got, &at) != 0;
+  // A position that cannot be put back fails the read, though bytes came.
+  if (!SetFilePointerEx(file_.Get(), position, nullptr, FILE_BEGIN)) return 0;
+  return read ? got : 0;
 }
 
 std::size_t TFileStream::Write(const void* buffer, std::size_t count) {

@@ -2,6 +2,8 @@
 // A byte stream with a position, the way the setup file and the hex view see
 // an open file. Read and Write may move fewer bytes than asked; ReadBuffer and
 // WriteBuffer insist on all of them and raise the stream errors otherwise.
+// ReadAt leaves the position alone, so that a reader beside the position's
+// owner (the hex view beside the setup file) cannot move it.
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +22,8 @@ class TStream {
   [[nodiscard]] virtual bool SetPosition(std::int64_t position) = 0;
   // Bytes read (0 at the end or on failure).
   virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+  // Reads up to count bytes at offset without moving the position; bytes read (0 at the end or on failure).
+  virtual std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) = 0;
   // Bytes written (fewer than count on failure).
   virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
   // Pushes written data to the device; false when it cannot.

@@ -34,13 +34,17 @@ class GeneratedStream : public TStream {
     return true;
   }
   std::size_t Read(void* buffer, std::size_t count) override {
-    const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(size_ - position_, 0, static_cast<std::int64_t>(count)));
+    const std::size_t n = ReadAt(position_, buffer, count);
+    position_ += static_cast<std::int64_t>(n);
+    return n;
+  }
+  std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
+    const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(size_ - offset, 0, static_cast<std::int64_t>(count)));
     auto* bytes = static_cast<std::uint8_t*>(buffer);
     for (std::size_t i = 0; i < n; ++i) {
-      const std::int64_t at = position_ + static_cast<std::int64_t>(i);
+      const std::int64_t at = offset + static_cast<std::int64_t>(i);
       bytes[i] = static_cast<std::uint8_t>((at * 7 + at / 256) & 0xFF);
     }
-    position_ += static_cast<std::int64_t>(n);
     return n;
   }
   std::size_t Write(const void*, std::size_t) override { return 0; }

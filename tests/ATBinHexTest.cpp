@@ -19,12 +19,14 @@ namespace {
 constexpr std::int64_t kMiB = std::int64_t{1} << 20;
 
 // A stream of any size whose bytes come from a vector or, past it, from a
-// pattern of their offsets. It records what is asked of it, and reads can be
-// made to stop, or to throw, from a given offset.
+// pattern of their offsets. It records what is asked of it; reads can be made
+// to stop, or to throw, from a given offset, and the size to fail. The view
+// may read only with ReadAt: a Read or SetPosition is counted as a move of
+// the position that belongs to the stream's owner.
 class TestStream : public TStream {
  public:
   struct TRead {
-    std::int64_t Position;
+    std::int64_t Offset;
     std::size_t Got;
   };
 
@@ -42,24 +44,33 @@ class TestStream : public TStream {
     return out;
   }
 
-  std::int64_t Size() override { return size_; }
+  std::int64_t Size() override {
+    if (sizeFails_) sizeFails_();
+    return size_;
+  }
   std::int64_t Position() override { return position_; }
   bool SetPosition(std::int64_t position) override {
+    ++positionMoves;
     position_ = position;
     return true;
   }
   std::size_t Read(void* buffer, std::size_t count) override {
-    std::int64_t end = std::min(size_, position_ + static_cast<std::int64_t>(count));
+    ++positionMoves;
+    const std::size_t got = ReadAt(position_, buffer, count);
+    position_ += static_cast<std::int64_t>(got);
+    return got;
+  }
+  std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
+    std::int64_t end = std::min(size_, offset + static_cast<std::int64_t>(count));
     if (failFrom_ && end > *failFrom_) {
       if (throws_) throw EReadError();
-      end = std::max(position_, *failFrom_);
+      end = std::max(offset, *failFrom_);
     }
-    const auto got = static_cast<std::size_t>(std::max<std::int64_t>(0, end - position_));
+    const auto got = static_cast<std::size_t>(std::max<std::int64_t>(0, end - offset));
     auto* out = static_cast<std::uint8_t*>(buffer);
-    for (std::size_t i = 0; i < got; ++i) out[i] = At(position_ + static_cast<std::int64_t>(i));
-    reads.push_back({position_, got});
+    for (std::size_t i = 0; i < got; ++i) out[i] = At(offset + static_cast<std::int64_t>(i));
+    reads.push_back({offset, got});
     bytesRead += static_cast<std::int64_t>(got);
-    position_ += static_cast<std::int64_t>(got);
     return got;
   }
   std::size_t Write(const void*, std::size_t) override {
@@ -71,6 +82,10 @@ class TestStream : public TStream {
     failFrom_ = offset;
     throws_ = throws;
   }
+  // Reads work again.
+  void Heal() { failFrom_.reset(); }
+  // From now on Size raises what fail raises; nullptr: it answers again.
+  void FailSize(void (*fail)()) { sizeFails_ = fail; }
   // The file as another program might leave it: a new length, other bytes.
   void Change(std::int64_t size) {
     size_ = size;
@@ -81,6 +96,7 @@ class TestStream : public TStream {
   std::vector<TRead> reads;
   std::int64_t bytesRead = 0;
   int writes = 0;
+  int positionMoves = 0;
 
  private:
   std::int64_t size_;
@@ -89,6 +105,7 @@ class TestStream : public TStream {
   int salt_ = 0;
   std::optional<std::int64_t> failFrom_;
   bool throws_ = false;
+  void (*sizeFails_)() = nullptr;
 };
 
 std::wstring Expected(const TestStream& stream, std::int64_t line, THexColumns columns = {}) {
@@ -503,7 +520,7 @@ TEST_F(HexViewTest, OpenStreamWithAnotherStreamStartsAfresh) {
   EXPECT_EQ(view.HorizontalOffset(), 0);
   EXPECT_EQ(view.SelectionLength(), 0);
   ASSERT_FALSE(second.reads.empty());
-  EXPECT_EQ(second.reads.front().Position, 0);
+  EXPECT_EQ(second.reads.front().Offset, 0);
   EXPECT_EQ(view.ShownLineText(0), Expected(second, 0));
 }
 
@@ -542,12 +559,14 @@ TEST_F(HexViewTest, ReadsOnlyTheBlockItShowsThroughTheStream) {
   TestStream stream(256 * kMiB);
   TATBinHex& view = MakeView();
   const std::int64_t limit = 64 << 10;  // far more than a screen and its margin
+  // Where the stream's owner left the position; the view never moves it.
+  ASSERT_TRUE(stream.SetPosition(1234));
+  stream.positionMoves = 0;
 
   view.OpenStream(&stream, true);
   ASSERT_FALSE(stream.reads.empty());
-  EXPECT_EQ(stream.reads.front().Position, 0);
+  EXPECT_EQ(stream.reads.front().Offset, 0);
   EXPECT_LT(stream.bytesRead, limit);
-  EXPECT_EQ(stream.Position(), stream.reads.back().Position + static_cast<std::int64_t>(stream.reads.back().Got));
 
   // A paint of what is held reads nothing more.
   const std::int64_t afterOpen = stream.bytesRead;
@@ -564,8 +583,7 @@ TEST_F(HexViewTest, ReadsOnlyTheBlockItShowsThroughTheStream) {
     ASSERT_GT(stream.reads.size(), readsBefore);
     EXPECT_LT(stream.bytesRead - before, limit);
     const auto& read = stream.reads[readsBefore];
-    EXPECT_LE(read.Position, view.TopOffset());
-    EXPECT_EQ(stream.Position(), stream.reads.back().Position + static_cast<std::int64_t>(stream.reads.back().Got));
+    EXPECT_LE(read.Offset, view.TopOffset());
     for (int row = 0; row < view.VisibleLines(); ++row) {
       const std::int64_t line = view.TopOffset() / 16 + row;
       EXPECT_EQ(view.ShownLineText(row), line * 16 < stream.Size() ? Expected(stream, line) : L"") << row;
@@ -578,6 +596,8 @@ TEST_F(HexViewTest, ReadsOnlyTheBlockItShowsThroughTheStream) {
   EXPECT_EQ(stream.reads.size(), reads);
   EXPECT_EQ(view.ShownLineText(0), Expected(stream, 1));
   EXPECT_EQ(stream.writes, 0);
+  EXPECT_EQ(stream.positionMoves, 0);
+  EXPECT_EQ(stream.Position(), 1234);
 }
 
 TEST_F(HexViewTest, UnreadableBytesShowAsNothing) {
@@ -604,6 +624,88 @@ TEST_F(HexViewTest, UnreadableBytesShowAsNothing) {
     EXPECT_EQ(picture.Count(Cells(1, view.Layout().Columns.HexOf(8), 24), IsGreen), 0);
     EXPECT_EQ(picture.Count(Cells(2, view.Layout().Columns.Hex(), 48), IsGreen), 0);
   }
+}
+
+// A read that failed once (the card out for a moment) is not the file's last
+// word: the next paint or scroll reads those bytes again.
+TEST_F(HexViewTest, BytesThatCouldNotBeReadAreReadAgainByTheNextPaintOrScroll) {
+  for (const bool throws : {false, true})
+    for (const bool scroll : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (throws ? "read throws" : "read stops") << ", then "
+                                      << (scroll ? "a scroll" : "a paint"));
+      TestStream stream(4096);
+      stream.FailFrom(0x108, throws);
+      TATBinHex& view = MakeView();
+      view.OpenStream(&stream, true);
+      view.Scroll(0xF0, 0, 0, true);
+      RedrawWindow(view.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      const int row = scroll ? 1 : 2;  // of the line at 0x110, afterwards
+      ASSERT_EQ(view.ShownLineText(2), FormatHexLine(0x110, {}, {}));
+
+      stream.Heal();
+      const std::size_t readsBefore = stream.reads.size();
+      if (scroll)
+        SendMessageW(view.Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+      else
+        RedrawWindow(view.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      EXPECT_GT(stream.reads.size(), readsBefore);
+      const TPicture picture = Print();
+      EXPECT_GT(picture.Count(Cells(row, view.Layout().Columns.HexOf(0), 47), IsGreen), 0);
+      EXPECT_EQ(view.ShownLineText(row), Expected(stream, 0x11));
+      EXPECT_EQ(view.ShownLineText(row - 1), Expected(stream, 0x10));
+      EXPECT_EQ(stream.positionMoves, 0);
+    }
+}
+
+// The card gone for a moment after a complete load: the view shows nothing
+// of a stream it cannot size, and says that it could not show the file.
+TEST_F(HexViewTest, AStreamWhoseSizeCannotBeReadLeavesTheViewEmpty) {
+  struct {
+    const char* name;
+    void (*fail)();
+    std::string text;
+    DWORD code;  // 0: not a Win32 error
+  } const cases[] = {
+      {"the file's size", [] { throw EFOpenError("E:\\SYSFTM300D.dat", ERROR_NOT_READY); },
+       "The hex view could not show the file: " + SystemErrorText(ERROR_NOT_READY), ERROR_NOT_READY},
+      {"a stream error", [] { throw EReadError(); }, "The hex view could not show the file: Stream read error", 0},
+  };
+  TATBinHex& view = MakeView();
+  for (const auto& c : cases)
+    for (const bool reload : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (reload ? ", on reload" : ", on open"));
+      TestStream shown(3000), next(5000);
+      view.OpenStream(&shown, true);
+      view.Scroll(607, 0, 3, true);
+      view.SetSelection(607, 4, false, false);
+      TestStream& failing = reload ? shown : next;
+      failing.FailSize(c.fail);
+      try {
+        if (reload)
+          view.Reload();
+        else
+          view.OpenStream(&next, true);
+        ADD_FAILURE() << "no error";
+      } catch (const Exception& error) {
+        EXPECT_EQ(error.what(), c.text);
+        const auto* win32 = dynamic_cast<const EWin32Error*>(&error);
+        EXPECT_EQ(win32 ? win32->ErrorCode() : 0, c.code);
+      }
+      EXPECT_EQ(view.Stream(), nullptr);
+      EXPECT_EQ(view.FileSize(), 0);
+      EXPECT_EQ(view.TopOffset(), 0);
+      EXPECT_EQ(view.SelectionLength(), 0);
+      EXPECT_EQ(view.ShownLineText(0), L"");
+      const TPicture picture = Print();
+      EXPECT_EQ(picture.Count({0, 0, picture.width, picture.height}, IsGreen), 0);
+
+      // Once the size reads again, the stream shows as any other.
+      failing.FailSize(nullptr);
+      view.OpenStream(&failing, true);
+      EXPECT_EQ(view.Stream(), &failing);
+      EXPECT_EQ(view.ShownLineText(0), Expected(failing, 0));
+      view.OpenStream(nullptr, false);
+    }
 }
 
 TEST_F(HexViewTest, PaintsGreenHexAndTheSelectionHighlighted) {

@@ -335,7 +335,22 @@ TEST_F(Commands, LanguagesSetEveryCaption) {
   EXPECT_STREQ(text, L"Otw\u00f3rz plik");
 }
 
+// What the running program is, from its own file's header: 32 or 64.
+int BitsOfThisProgram() {
+  const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  switch (nt->FileHeader.Machine) {
+    case IMAGE_FILE_MACHINE_I386: return 32;
+    case IMAGE_FILE_MACHINE_AMD64:
+    case IMAGE_FILE_MACHINE_ARM64: return 64;
+    default: return 0;
+  }
+}
+
 TEST_F(Commands, AboutBoxInTheCheckedLanguage) {
+  const int bits = BitsOfThisProgram();
+  ASSERT_NE(bits, 0) << "unknown machine";
   for (bool polish : {false, true}) {
     if (polish) Choose(Form().MenuItem9);
     std::string caption, message;
@@ -361,7 +376,7 @@ TEST_F(Commands, AboutBoxInTheCheckedLanguage) {
     EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
     EXPECT_FALSE(icon);
     EXPECT_NE(message.find(polish ? "wersja" : "version"), std::string::npos) << message;
-    EXPECT_NE(message.find(std::to_string(sizeof(void*) * 8)), std::string::npos) << message;
+    EXPECT_NE(message.find(std::to_string(bits) + (polish ? "-bitowa" : "-bit")), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos);
     EXPECT_NEAR((box.left + box.right) / 2, (window.left + window.right) / 2, 2);
     EXPECT_NEAR((box.top + box.bottom) / 2, (window.top + window.bottom) / 2, 2);

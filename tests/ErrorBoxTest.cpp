@@ -172,7 +172,8 @@ TEST_F(ErrorBox, DISABLED_OwnBoxAbortChild) {
 }
 
 TEST_F(ErrorBox, AbortOnTheOwnBoxEndsTheProcess) {
-  EXPECT_EQ(RunChild(L"ErrorBox.DISABLED_OwnBoxAbortChild"), 1u);  // ended by Abort, not by the test finishing (0) or failing
+  // Ended by Abort, not by the test finishing (0), failing (1) or crashing.
+  EXPECT_EQ(RunChild(L"ErrorBox.DISABLED_OwnBoxAbortChild"), kAbortExitCode);
   std::vector<BYTE> data;
   DWORD type = 0;
   EXPECT_FALSE(GetValue(L"Model", type, data)) << "the close handling ran";
@@ -316,7 +317,8 @@ TEST_F(ErrorBox, DISABLED_AbortChild) {
 }
 
 TEST_F(ErrorBox, AbortEndsTheProcessWithoutClosingTheWindow) {
-  EXPECT_EQ(RunChild(L"ErrorBox.DISABLED_AbortChild"), 1u);  // ended by Abort, not by the test finishing (0) or failing
+  // Ended by Abort, not by the test finishing (0), failing (1) or crashing.
+  EXPECT_EQ(RunChild(L"ErrorBox.DISABLED_AbortChild"), kAbortExitCode);
   // The close handling did not run: nothing was stored.
   ASSERT_TRUE(SettingsKeyPresent());
   EXPECT_EQ(GetText(L"Model"), std::nullopt);

@@ -158,38 +158,57 @@ struct Resources {
   }
 };
 
-TEST_F(Hardening, AThousandOpensEditsAndSavesLeakNothing) {
-  TForm1& f = Form();
-  const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 4096);
-  auto expected = ReadFileBytes(path);
-  Resources afterFirst;
-  int lastRows[4] = {};
-  for (int round = 0; round < 1000; ++round) {
-    const bool ftm200 = round % 2 == 1;
-    Choose(ftm200 ? f.MenuItem13 : f.MenuItem16);
-    Choose(round % 3 == 0 ? f.MenuItem9 : f.MenuItem7);
-    OpenThroughButton(path);
-    ASSERT_TRUE(f.SaveEnabled()) << "round " << round;
-    const TRadioModel model = ftm200 ? TRadioModel::FTM200 : TRadioModel::FTM300;
-    const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model);
-    for (int k = 0; k < 4; ++k) {
-      lastRows[k] = (round * 7 + k * 5) % table.Count();
-      f.Selectors(model)[k]->SetItemIndex(lastRows[k]);
-      expected[607 + k] = table.Encode(lastRows[k]);
+// A window with fonts and controls always holds GDI and USER objects: a
+// count of 0 means the system does not count them (Wine).
+bool GuiObjectsCounted() {
+  return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS) != 0 ||
+         GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS) != 0;
+}
+
+class LongUse : public Hardening {
+ protected:
+  // A thousand rounds of the two models and languages: open, pick four
+  // functions, save. The file ends as the last round saved it. What the
+  // process holds is taken after the first round and at the end.
+  void ThousandRounds(Resources& afterFirst, Resources& end) {
+    TForm1& f = Form();
+    const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 4096);
+    auto expected = ReadFileBytes(path);
+    for (int round = 0; round < 1000; ++round) {
+      const bool ftm200 = round % 2 == 1;
+      Choose(ftm200 ? f.MenuItem13 : f.MenuItem16);
+      Choose(round % 3 == 0 ? f.MenuItem9 : f.MenuItem7);
+      OpenThroughButton(path);
+      ASSERT_TRUE(f.SaveEnabled()) << "round " << round;
+      const TRadioModel model = ftm200 ? TRadioModel::FTM200 : TRadioModel::FTM300;
+      const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model);
+      for (int k = 0; k < 4; ++k) {
+        const int row = (round * 7 + k * 5) % table.Count();
+        f.Selectors(model)[k]->SetItemIndex(row);
+        expected[607 + k] = table.Encode(row);
+      }
+      Click(f.Button4);
+      ASSERT_FALSE(f.SaveEnabled()) << "round " << round;
+      if (round == 0) afterFirst = Resources::Now();
     }
-    Click(f.Button4);
-    ASSERT_FALSE(f.SaveEnabled()) << "round " << round;
-    if (round == 0) afterFirst = Resources::Now();
+    end = Resources::Now();
+    EXPECT_EQ(ReadFileBytes(path), expected);
+    std::printf("handles %lu -> %lu, GDI objects %lu -> %lu, USER objects %lu -> %lu\n",
+                afterFirst.handles, end.handles, afterFirst.gdi, end.gdi, afterFirst.user, end.user);
   }
-  const Resources end = Resources::Now();
-  EXPECT_EQ(ReadFileBytes(path), expected);
+};
+
+TEST_F(LongUse, AThousandOpensEditsAndSavesKeepTheFileRightAndLeakNoHandles) {
+  Resources afterFirst, end;
+  ThousandRounds(afterFirst, end);
   EXPECT_LE(end.handles, afterFirst.handles);
-  std::printf("handles %lu -> %lu, GDI objects %lu -> %lu, USER objects %lu -> %lu\n",
-              afterFirst.handles, end.handles, afterFirst.gdi, end.gdi, afterFirst.user, end.user);
-  // A window with fonts and controls always holds GDI and USER objects: a
-  // count of 0 means the system does not count them (Wine).
-  if (afterFirst.gdi == 0 && afterFirst.user == 0)
-    GTEST_SKIP() << "handles held; GDI and USER objects are not counted on this system (0), so their leaks cannot be checked";
+}
+
+TEST_F(LongUse, AThousandOpensEditsAndSavesLeakNoGdiOrUserObjects) {
+  if (!GuiObjectsCounted())
+    GTEST_SKIP() << "GDI and USER objects are not counted on this system (0): their leaks cannot be checked here";
+  Resources afterFirst, end;
+  ThousandRounds(afterFirst, end);
   EXPECT_LE(end.gdi, afterFirst.gdi);
   EXPECT_LE(end.user, afterFirst.user);
 }

@@ -13,10 +13,11 @@ namespace {
 const TKeyFunctionTable& Ftm300() { return TKeyFunctionTable::ForModel(TRadioModel::FTM300); }
 const TKeyFunctionTable& Ftm200() { return TKeyFunctionTable::ForModel(TRadioModel::FTM200); }
 
-TEST(KeyFunctionTable, RowCountsAndDefaultModel) {
+// The default model is what a first start shows and stores
+// (StoredPreferences.FirstRunStartsAsFtm300InEnglishAndStoresAtClose).
+TEST(KeyFunctionTable, RowCountsAndDefaultRows) {
   EXPECT_EQ(Ftm300().Count(), 39);
   EXPECT_EQ(Ftm200().Count(), 27);
-  EXPECT_EQ(DefaultRadioModel, TRadioModel::FTM300);
   EXPECT_EQ(Ftm300().Name(TKeyFunctionTable::DefaultRows[0]), "GM");
   EXPECT_EQ(Ftm200().Name(TKeyFunctionTable::DefaultRows[1]), "BUTTON OFF");
 }

@@ -7,6 +7,10 @@
 #include "support/WindowFixture.h"
 #include "base/Utf.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace palvero::test {
 namespace {
 
@@ -60,10 +64,14 @@ TEST_F(MainWindow, EveryControlInItsPlace) {
       {"Label5", 14, 256, 0, 0, "File size: ", true, true},
       {"Label3", 14, 280, 344, 32, "File", true, true},
   };
-  for (const Place& p : places) {
-    SCOPED_TRACE(p.name);
-    TControl& c = Control(p.name);
-    const RECT r = c.Bounds();
+  // Where a control's window really is; the FTM-200 selectors have none
+  // until that model is first chosen, and are measured then.
+  const auto checkPlace = [&](const Place& p) {
+    const HWND window = Control(p.name).Handle();
+    ASSERT_NE(window, nullptr);
+    RECT r{};
+    GetWindowRect(window, &r);
+    MapWindowPoints(HWND_DESKTOP, Form().Handle(), reinterpret_cast<POINT*>(&r), 2);
     EXPECT_EQ(r.left, p.left);
     EXPECT_EQ(r.top, p.top);
     if (p.width) {
@@ -72,10 +80,27 @@ TEST_F(MainWindow, EveryControlInItsPlace) {
     } else if (std::string(p.text).size()) {
       EXPECT_GT(r.right - r.left, 0);  // sized to its text
     }
+  };
+  std::vector<const Place*> later;
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.name);
+    TControl& c = Control(p.name);
+    if (c.Handle())
+      checkPlace(p);
+    else
+      later.push_back(&p);
     EXPECT_EQ(c.Text(), p.text);
     EXPECT_EQ(c.Visible(), p.visible);
     EXPECT_EQ(c.Enabled(), p.enabled);
   }
+  EXPECT_EQ(later.size(), 4u);
+  Choose(Form().MenuItem13);
+  for (const Place* p : later) {
+    SCOPED_TRACE(std::string(p->name) + " made");
+    checkPlace(*p);
+    EXPECT_TRUE(IsWindowVisible(Control(p->name).Handle()));
+  }
+  Choose(Form().MenuItem16);
   RECT client{};
   GetClientRect(Form().Handle(), &client);
   EXPECT_EQ(client.right, 379);
@@ -97,12 +122,42 @@ TEST_F(MainWindow, EveryControlInItsPlace) {
   EXPECT_EQ(hex.bottom - hex.top, 360);
 }
 
+// The pixels of a part of the form's client area, as on the screen (0x00RRGGBB).
+std::vector<std::uint32_t> Capture(HWND form, const RECT& area, bool onScreen, TForm& painter) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  MemoryDc dc(CreateCompatibleDC(nullptr));
+  BitmapHandle bitmap(CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap || !bits) return {};
+  SelectedObject selected(dc.Get(), bitmap.Get());
+  if (onScreen) {
+    HDC window = GetDC(form);
+    BitBlt(dc.Get(), 0, 0, width, height, window, area.left, area.top, SRCCOPY);
+    ReleaseDC(form, window);
+  } else {
+    // What lies beneath the controls: the form's colour and its picture.
+    SetViewportOrgEx(dc.Get(), -area.left, -area.top, nullptr);
+    painter.PaintBackground(dc.Get(), area);
+  }
+  GdiFlush();
+  const auto* p = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> pixels(p, p + width * height);
+  for (auto& pixel : pixels) pixel &= 0xFFFFFF;
+  return pixels;
+}
+
+std::uint32_t Rgb(COLORREF colour) {
+  return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
 TEST_F(MainWindow, FontsAndColours) {
   struct FontCase {
     const char* name;
     int height;  // 0: the default font's
     bool bold;
-    COLORREF color;
+    COLORREF color;  // CLR_INVALID: the system's text colour
   };
   const FontCase cases[] = {
       {"Label4", 19, true, RGB(255, 255, 255)}, {"Label1", 18, true, CLR_INVALID},
@@ -110,13 +165,40 @@ TEST_F(MainWindow, FontsAndColours) {
       {"Label5", 0, true, CLR_INVALID},         {"Label3", 0, true, CLR_INVALID},
       {"Button1", 0, false, CLR_INVALID},
   };
+  // A loaded file gives the status line a text to see its colour in.
+  OpenThroughButton(MakeSetupFile(dir_, "SYSFTM300D.dat", 1024));
+  ASSERT_EQ(Form().Label6.Text(), "Loaded");
+  RedrawWindow(Form().Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Pump();
   const LONG defaultHeight = FontOf(Form().Button1.Handle()).lfHeight;
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const LOGFONTW log = FontOf(Control(c.name).Handle());
+    const HWND window = Control(c.name).Handle();
+    const LOGFONTW log = FontOf(window);
     EXPECT_EQ(log.lfHeight, c.height ? c.height : defaultHeight);
     EXPECT_EQ(log.lfWeight >= FW_BOLD, c.bold);
-    EXPECT_EQ(Control(c.name).Font().Color, c.color);
+    // The text's colour on the screen: pixels of it that were not there beneath.
+    RECT area{};
+    GetWindowRect(window, &area);
+    MapWindowPoints(HWND_DESKTOP, Form().Handle(), reinterpret_cast<POINT*>(&area), 2);
+    const bool button = c.name == std::string("Button1");
+    if (button) InflateRect(&area, -4, -4);  // inside the button's frame
+    const std::uint32_t text =
+        Rgb(c.color != CLR_INVALID ? c.color : GetSysColor(button ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
+    const auto shown = Capture(Form().Handle(), area, true, Form());
+    const auto beneath = Capture(Form().Handle(), area, false, Form());
+    ASSERT_EQ(shown.size(), beneath.size());
+    ASSERT_FALSE(shown.empty());
+    const auto count = [](const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
+      return std::count(pixels.begin(), pixels.end(), colour);
+    };
+    EXPECT_GT(count(shown, text), count(beneath, text)) << std::hex << "text colour " << text;
+    // Neither the status line's green nor the plain text colour where the
+    // other is asked for (white is a field's and a button's own colour).
+    for (const COLORREF other : {RGB(0, 128, 0), GetSysColor(COLOR_WINDOWTEXT)})
+      if (Rgb(other) != text) {
+        EXPECT_LE(count(shown, Rgb(other)), count(beneath, Rgb(other))) << std::hex << "colour " << Rgb(other);
+      }
   }
   // The form's background, between the controls.
   HDC screen = GetDC(nullptr);

@@ -50,6 +50,50 @@ TEST(FileStreamFaults, ASizeTheSystemCannotTellRaisesTheOpenErrorOfThePath) {
   CloseHandle(server);
 }
 
+// A read beside the position's owner: the hex view reads so while the setup
+// file's loads and saves work from the position.
+TEST(FileStreamReadAt, ReadsAtTheOffsetAndLeavesThePositionWhereItWas) {
+  test::TempDir dir;
+  const std::string path = dir.File("a.dat");
+  const auto image = test::SetupImage(1000);
+  test::WriteFileBytes(path, image);
+  TFileStream stream(path);
+  ASSERT_TRUE(stream.SetPosition(100));
+  struct {
+    std::int64_t offset;
+    std::size_t count, got;
+  } const cases[] = {
+      {600, 16, 16}, {0, 1, 1}, {990, 16, 10}, {1000, 16, 0}, {5000, 16, 0}, {-1, 16, 0}, {607, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    std::vector<std::uint8_t> buffer(16, 0xEE);
+    EXPECT_EQ(stream.ReadAt(c.offset, buffer.data(), c.count), c.got);
+    buffer.resize(c.got);
+    if (c.got) {
+      EXPECT_EQ(buffer, std::vector<std::uint8_t>(image.begin() + c.offset, image.begin() + c.offset + c.got));
+    }
+    EXPECT_EQ(stream.Position(), 100);
+  }
+  // The next Read goes on from the owner's position.
+  std::uint8_t next[4] = {};
+  ASSERT_EQ(stream.Read(next, 4), 4u);
+  EXPECT_EQ(std::vector<std::uint8_t>(next, next + 4), std::vector<std::uint8_t>(image.begin() + 100, image.begin() + 104));
+}
+
+TEST(FaultyStreamReadAt, AReadFaultStopsAReadAtByItsOffsets) {
+  test::TempDir dir;
+  const std::string path = dir.File("a.dat");
+  test::WriteFileBytes(path, test::SetupImage(1000));
+  FaultyStream stream(std::make_unique<TFileStream>(path), Faults::ReadAt(608));
+  std::uint8_t buffer[16];
+  EXPECT_EQ(stream.ReadAt(600, buffer, 16), 8u);
+  EXPECT_EQ(stream.ReadAt(608, buffer, 16), 0u);
+  EXPECT_EQ(stream.ReadAt(700, buffer, 16), 0u);
+  EXPECT_EQ(stream.ReadAt(0, buffer, 16), 16u);
+  EXPECT_EQ(stream.Position(), 0);
+}
+
 class SetupFileSeekFaults : public testing::Test {
  protected:
   void SetUp() override {

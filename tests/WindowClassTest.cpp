@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/Exceptions.h"
@@ -14,6 +15,7 @@
 #include "toolkit/Callback.h"
 #include "toolkit/CommandIds.h"
 #include "toolkit/Form.h"
+#include "toolkit/Image.h"
 #include "toolkit/StdCtrls.h"
 
 namespace palvero::test {
@@ -131,6 +133,24 @@ TEST_F(WindowClassTest, AFailedCreationCarriesTheSystemsCodeAndText) {
     EXPECT_TRUE(e.ErrorCode() == ERROR_CANNOT_FIND_WND_CLASS || e.ErrorCode() == ERROR_CLASS_DOES_NOT_EXIST)
         << e.ErrorCode();
     EXPECT_EQ(std::string(e.what()), "Unable to create control Unmakeable1: " + SystemErrorText(e.ErrorCode()));
+  }
+}
+
+// The error code is read into a local right after the failed call, before
+// the text is built, at every site: no error can be made without a code.
+static_assert(!std::is_constructible_v<EWin32Error, std::string>);
+
+TEST_F(WindowClassTest, AMissingPictureCarriesTheSystemsCodeAndText) {
+  TForm form("window class test", 300, 200, RGB(239, 239, 239));
+  try {
+    TImage image(form, 0, 0, 0x7FFF);
+    FAIL() << "made a picture of a resource that does not exist";
+  } catch (const EWin32Error& e) {
+    // No resources at all, none of the kind, none of the name.
+    EXPECT_TRUE(e.ErrorCode() == ERROR_RESOURCE_DATA_NOT_FOUND || e.ErrorCode() == ERROR_RESOURCE_TYPE_NOT_FOUND ||
+                e.ErrorCode() == ERROR_RESOURCE_NAME_NOT_FOUND)
+        << e.ErrorCode();
+    EXPECT_EQ(std::string(e.what()), "The picture is missing from the program: " + SystemErrorText(e.ErrorCode()));
   }
 }
 

@@ -16,6 +16,10 @@ class StoredPreferences : public WindowTest {};
 
 TEST_F(StoredPreferences, FirstRunStartsAsFtm300InEnglishAndStoresAtClose) {
   EXPECT_TRUE(Form().MenuItem16.Checked());
+  EXPECT_FALSE(Form().MenuItem13.Checked());
+  EXPECT_EQ(Form().Label4.Text(), "FTM 300");
+  for (TComboBox* c : Form().Selectors(TRadioModel::FTM300)) EXPECT_TRUE(c->Visible()) << c->Name();
+  for (TComboBox* c : Form().Selectors(TRadioModel::FTM200)) EXPECT_FALSE(c->Visible()) << c->Name();
   EXPECT_EQ(Form().MenuItem3.Caption(), "Language");  // no language applied yet
   EXPECT_EQ(Stored(L"Model"), L"<none>");  // the key exists, empty
   EXPECT_TRUE(SettingsKeyPresent());

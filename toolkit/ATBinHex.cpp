@@ -250,16 +250,39 @@ int TATBinHex::VisibleLines() const { return layout_.FullLines(Client().bottom);
 
 void TATBinHex::OpenStream(TStream* stream, bool redraw) {
   if (stream == stream_) return;
-  stream_ = stream;
-  size_ = stream_ ? stream_->Size() : 0;
-  ResetView(0);
-  if (redraw) Invalidate();
+  Show(stream, 0, redraw);
 }
 
-void TATBinHex::Reload() {
-  size_ = stream_ ? stream_->Size() : 0;
-  ResetView(ClampTopLine(topLine_, size_));
-  Invalidate();
+void TATBinHex::Reload() { Show(stream_, topLine_, true); }
+
+void TATBinHex::Show(TStream* stream, std::int64_t topLine, bool redraw) {
+  if (redraw) Invalidate();
+  std::int64_t size = 0;
+  try {
+    size = stream ? SizeOf(*stream) : 0;
+  } catch (...) {
+    stream_ = nullptr;
+    size_ = 0;
+    ResetView(0);
+    throw;
+  }
+  stream_ = stream;
+  size_ = size;
+  ResetView(ClampTopLine(topLine, size_));
+}
+
+// The stream's own error would name what the stream was doing when it failed
+// (for a file, an open that went well long ago): the view says in words of
+// its own that it could not show the file, with the system's reason.
+std::int64_t TATBinHex::SizeOf(TStream& stream) {
+  constexpr const char* kCannotShow = "The hex view could not show the file";
+  try {
+    return stream.Size();
+  } catch (const EWin32Error& error) {
+    throw EWin32Error(kCannotShow, error.ErrorCode());
+  } catch (const std::exception& error) {
+    throw Exception(std::string(kCannotShow) + ": " + error.what());
+  }
 }
 
 void TATBinHex::ResetView(std::int64_t topLine) {
@@ -273,28 +296,30 @@ void TATBinHex::ResetView(std::int64_t topLine) {
   UpdateScrollBars();
 }
 
-// Reads the lines on screen, with a margin, unless they are held already.
+// Reads the lines on screen, with a margin, unless their bytes are held
+// already. Bytes a read could not give are not held: the next paint or
+// scroll asks for them again, so a file that reads again shows again.
 void TATBinHex::EnsureShown() {
   if (!stream_ || size_ <= 0) return;
   const std::int64_t first = topLine_ * kHexBytesPerLine;
   const std::int64_t last =
       std::min(size_, (topLine_ + layout_.ShownLines(Client().bottom)) * kHexBytesPerLine);
-  if (block_.Start <= first && last <= block_.End && block_.End > block_.Start) return;
+  const std::int64_t held = block_.Start + static_cast<std::int64_t>(block_.Bytes.size());
+  if (block_.Start <= first && last <= held && held > block_.Start) return;
   ReadBlock(std::max<std::int64_t>(0, first - kMarginLines * kHexBytesPerLine),
             std::min(size_, last + kMarginLines * kHexBytesPerLine));
 }
 
+// Through ReadAt only: the position belongs to the stream's owner.
 void TATBinHex::ReadBlock(std::int64_t from, std::int64_t to) {
   block_.Start = from;
-  block_.End = to;
   block_.Bytes.resize(static_cast<std::size_t>(to - from));
   std::size_t got = 0;
   try {
-    // Where the position cannot be set, reading would show other bytes.
-    const bool placed = stream_->SetPosition(from);
-    while (placed && got < block_.Bytes.size()) {
+    while (got < block_.Bytes.size()) {
       const std::size_t wanted = block_.Bytes.size() - got;
-      const std::size_t read = stream_->Read(block_.Bytes.data() + got, wanted);
+      const std::size_t read =
+          stream_->ReadAt(from + static_cast<std::int64_t>(got), block_.Bytes.data() + got, wanted);
       if (read == 0) break;
       got += std::min(read, wanted);
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The hex view: a read-only dump of a stream lent to it, 16 bytes a line as
 //   00000250: 5F 17 DC DC 00 01 ...  _.......
-// It never owns or writes the stream. It reads through it in blocks, and only
-// around what it shows, so a huge file paints as fast as a small one.
+// It never owns or writes the stream, nor moves its position: it reads with
+// ReadAt, in blocks, and only around what it shows, so a huge file paints as
+// fast as a small one.
 #include <windows.h>
 
 #include <cstdint>
@@ -100,9 +101,11 @@ class TATBinHex : public TControl {
   ~TATBinHex() override;
 
   // Shows stream from its start (nullptr: nothing). The stream it already
-  // shows is left as it is.
+  // shows is left as it is. A stream whose size cannot be read is not shown:
+  // the view stays empty and raises an error that says so.
   void OpenStream(TStream* stream, bool redraw);
-  // Reads size and bytes again, keeping the top line where the file allows.
+  // Reads size and bytes again, keeping the top line where the file allows;
+  // a size that cannot be read leaves the view empty, as OpenStream does.
   void Reload();
   // The line of position becomes the top line, less indentLines lines; if the
   // byte is out of sight sideways it comes to stand indentChars from the left.
@@ -124,10 +127,9 @@ class TATBinHex : public TControl {
   std::wstring ShownLineText(int row);
 
  private:
-  // What was read: Bytes from Start; the rest of [Start, End) is unreadable.
+  // What was read: Bytes from Start.
   struct TBlock {
     std::int64_t Start = 0;
-    std::int64_t End = 0;
     std::vector<std::uint8_t> Bytes;
   };
 
@@ -135,6 +137,10 @@ class TATBinHex : public TControl {
 
   RECT Client() const;
   void Invalidate();
+  // Shows stream (or nothing) from topLine; a size that cannot be read
+  // leaves the view empty and raises.
+  void Show(TStream* stream, std::int64_t topLine, bool redraw);
+  static std::int64_t SizeOf(TStream& stream);
   void ResetView(std::int64_t topLine);
   void EnsureShown();
   void ReadBlock(std::int64_t from, std::int64_t to);

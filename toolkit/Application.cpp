@@ -145,7 +145,7 @@ void TApplication::ShowErrorBox(const std::string& message) {
 
   std::string next = message;
   for (;;) {
-    if (AskErrorBox(next) == IDABORT) TerminateProcess(GetCurrentProcess(), 1);
+    if (AskErrorBox(next) == IDABORT) TerminateProcess(GetCurrentProcess(), kAbortExitCode);
     if (waiting_.empty()) break;
     next = waiting_.front();
     waiting_.erase(waiting_.begin());

@@ -15,6 +15,10 @@ namespace palvero {
 
 class TForm;
 
+// The exit code of a process that Abort in the error box ended, unlike any
+// other end of it: 0 and 1 from the program's main function, 3 from abort().
+inline constexpr UINT kAbortExitCode = 0xAB;
+
 class TApplication {
  public:
   TApplication();
@@ -36,7 +40,7 @@ class TApplication {
   void ProcessMessages();
 
   // The error box for an exception that ended a handler: OK goes on, Abort
-  // ends the process at once. One box at a time: errors that come while it
+  // ends the process at once, with kAbortExitCode. One box at a time: errors that come while it
   // is up are shown after it, one after another, unless it ends in Abort.
   void HandleException(std::exception_ptr error);
   // Its text: the error's text with a full stop, a blank line, then what the buttons do.

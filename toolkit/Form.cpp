@@ -36,9 +36,10 @@ TForm::TForm(const std::string& caption, int clientWidth, int clientHeight, COLO
   if (HasApplication()) Application().FormCreated(*this);
 }
 
-// The window goes with the form's own parts gone already: from here on its
-// messages get the system's handling only.
+// While the form is still whole, so that its own WM_DESTROY and WM_NCDESTROY
+// handling runs: the menu bar is taken off, the controls let their windows go.
 TForm::~TForm() {
+  DestroyHandle();
   if (HasApplication()) Application().FormDestroyed(*this);
 }
 
@@ -93,6 +94,8 @@ void TForm::Show() {
 void TForm::Close() {
   if (Handle()) SendMessageW(Handle(), WM_CLOSE, 0, 0);
 }
+
+void TForm::RemoveGraphic(TImage& image) { std::erase(graphics_, &image); }
 
 void TForm::PaintBackground(HDC dc, const RECT& area) {
   FillRect(dc, &area, brush_.Get());
@@ -175,6 +178,14 @@ LRESULT TForm::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_SYSCOMMAND:
       // The window has a fixed layout: no maximising, by the title bar or from outside.
       if ((wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
+      break;
+    case WM_SIZE:
+      // ShowWindow and SetWindowPlacement maximise without a system command:
+      // the window goes straight back to its place and size.
+      if (wParam == SIZE_MAXIMIZED) {
+        ShowWindow(window, SW_RESTORE);
+        return 0;
+      }
       break;
     case WM_CLOSE:
       if (OnClose) OnClose();  // an error here keeps the window open

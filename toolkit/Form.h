@@ -22,6 +22,9 @@ class TForm : public TWindow {
   TForm(const std::string& caption, int clientWidth, int clientHeight, COLORREF color);
   TForm(const TForm&) = delete;
   TForm& operator=(const TForm&) = delete;
+  // Destroys the window, if it is still open, with the form's own handling
+  // of its last messages. A derived form with controls, menus or pictures of
+  // its own destroys the window first in its destructor, while they live.
   ~TForm() override;
 
   COLORREF Color() const { return color_; }
@@ -39,7 +42,9 @@ class TForm : public TWindow {
   std::function<void()> OnClose;
 
   // Pictures are not windows: the form paints them, in the order added.
+  // A picture adds itself as it is made and leaves as it dies.
   void AddGraphic(TImage& image) { graphics_.push_back(&image); }
+  void RemoveGraphic(TImage& image);
   // Paints what lies under a transparent child: the background and pictures.
   void PaintBackground(HDC dc, const RECT& area);
 

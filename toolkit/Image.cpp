@@ -26,12 +26,18 @@ DecompressFn FindDecompress() {
 // The resource is a BITMAPINFOHEADER (top-down, 32 bits, BI_RGB, biSizeImage
 // the pixels' size) and then the pixels in premultiplied BGRA, ready for
 // AlphaBlend, compressed as LZNT1 (resources/png-to-dib.py makes it).
-TImage::TImage(TForm& form, int left, int top, int resourceId) : left_(left), top_(top) {
+TImage::TImage(TForm& form, int left, int top, int resourceId) : form_(form), left_(left), top_(top) {
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(resourceId), MAKEINTRESOURCEW(10));  // RT_RCDATA
-  if (!info) throw EWin32Error("The picture is missing from the program");
+  if (!info) {
+    const DWORD error = GetLastError();
+    throw EWin32Error("The picture is missing from the program", error);
+  }
   HGLOBAL data = LoadResource(module, info);
-  if (!data) throw EWin32Error("Unable to load the picture");
+  if (!data) {
+    const DWORD error = GetLastError();
+    throw EWin32Error("Unable to load the picture", error);
+  }
   const auto* bytes = static_cast<const BYTE*>(LockResource(data));
   const DWORD size = SizeofResource(module, info);
 
@@ -47,7 +53,10 @@ TImage::TImage(TForm& form, int left, int top, int resourceId) : left_(left), to
 
   void* bits = nullptr;
   bitmap_.Reset(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!bitmap_) throw EWin32Error("Unable to create the picture's bitmap");
+  if (!bitmap_) {
+    const DWORD error = GetLastError();
+    throw EWin32Error("Unable to create the picture's bitmap", error);
+  }
   static const DecompressFn decompress = FindDecompress();
   ULONG expanded = 0;
   if (!decompress ||
@@ -59,6 +68,8 @@ TImage::TImage(TForm& form, int left, int top, int resourceId) : left_(left), to
   height_ = static_cast<int>(height);
   form.AddGraphic(*this);
 }
+
+TImage::~TImage() { form_.RemoveGraphic(*this); }
 
 void TImage::Paint(HDC dc, const RECT& area) const {
   RECT part{};

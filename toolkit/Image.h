@@ -11,8 +11,12 @@ class TForm;
 
 class TImage {
  public:
-  // Sized to the picture, at left/top of the form's client area.
+  // Sized to the picture, at left/top of the form's client area. The form
+  // paints it until it dies.
   TImage(TForm& form, int left, int top, int resourceId);
+  ~TImage();
+  TImage(const TImage&) = delete;
+  TImage& operator=(const TImage&) = delete;
 
   RECT Bounds() const { return {left_, top_, left_ + width_, top_ + height_}; }
   int Width() const { return width_; }
@@ -21,6 +25,7 @@ class TImage {
   void Paint(HDC dc, const RECT& area) const;
 
  private:
+  TForm& form_;
   int left_, top_, width_ = 0, height_ = 0;
   BitmapHandle bitmap_;  // 32-bit premultiplied BGRA
 };

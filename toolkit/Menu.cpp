@@ -63,7 +63,10 @@ void TMenuItem::Click() {
 }
 
 TMainMenu::TMainMenu() : bar_(CreateMenu()) {
-  if (!bar_) throw EWin32Error("Unable to create the menu bar");
+  if (!bar_) {
+    const DWORD error = GetLastError();
+    throw EWin32Error("Unable to create the menu bar", error);
+  }
 }
 
 TMainMenu::~TMainMenu() {
@@ -88,7 +91,10 @@ TMenuItem& TMainMenu::Insert(HMENU parent, UINT position, const std::string& nam
 TMenuItem& TMainMenu::AddMenu(const std::string& name, const std::string& caption) {
   const UINT position = static_cast<UINT>(GetMenuItemCount(Handle()));
   HMENU popup = CreatePopupMenu();
-  if (!popup) throw EWin32Error("Unable to create the menu " + name);
+  if (!popup) {
+    const DWORD error = GetLastError();
+    throw EWin32Error("Unable to create the menu " + name, error);
+  }
   AppendMenuW(Handle(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup),
               Widen(caption).c_str());
   TMenuItem& item = Insert(Handle(), position, name, caption, NoShortCut, false);

@@ -167,7 +167,9 @@ void TForm1::CreateControls() {
   }
 }
 
+// The window goes first, while the controls, menu and picture it handles live.
 TForm1::~TForm1() {
+  DestroyHandle();
   ATBinHex1.OpenStream(nullptr, false);
   if (Form1 == this) Form1 = nullptr;
 }

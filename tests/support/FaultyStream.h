@@ -1,7 +1,9 @@
 #pragma once
 // A real file stream that fails on cue: a read or write that would touch a
-// given byte offset stops just before it, the flush can be made to fail, and
-// so can setting the position (switched on and off while the stream is open).
+// given byte offset stops just before it (ReadAt as Read, by the offsets it
+// reads), the flush can be made to fail, and so can setting the position
+// (switched on and off while the stream is open) and, after a number of
+// answers, the size (as a card that drops out: the device is not ready).
 // Faults that a healthy disk never produces, caused where the program meets them.
 #include <cstdint>
 #include <functional>
@@ -19,32 +21,45 @@ struct Faults {
   bool FlushFails = false;
   // While *SeekFails is true, SetPosition fails and the position stays where it was.
   std::shared_ptr<bool> SeekFails;
+  // Size answers this many times, then raises what TFileStream raises for a
+  // size the system cannot tell.
+  std::optional<int> SizeFailsAfter;
 
   static Faults None() { return {}; }
-  static Faults ReadAt(std::int64_t offset) { return {offset, std::nullopt, false, nullptr}; }
-  static Faults WriteAt(std::int64_t offset) { return {std::nullopt, offset, false, nullptr}; }
-  static Faults Flush() { return {std::nullopt, std::nullopt, true, nullptr}; }
-  static Faults Seek(std::shared_ptr<bool> fails) { return {std::nullopt, std::nullopt, false, std::move(fails)}; }
+  static Faults ReadAt(std::int64_t offset) { return {offset, std::nullopt, false, nullptr, std::nullopt}; }
+  static Faults WriteAt(std::int64_t offset) { return {std::nullopt, offset, false, nullptr, std::nullopt}; }
+  static Faults Flush() { return {std::nullopt, std::nullopt, true, nullptr, std::nullopt}; }
+  static Faults Seek(std::shared_ptr<bool> fails) {
+    return {std::nullopt, std::nullopt, false, std::move(fails), std::nullopt};
+  }
+  static Faults SizeAfter(int answers) { return {std::nullopt, std::nullopt, false, nullptr, answers}; }
 };
+
+// The error code of the size fault.
+inline constexpr unsigned long kSizeFaultError = 21;  // ERROR_NOT_READY
 
 class FaultyStream : public TStream {
  public:
-  FaultyStream(std::unique_ptr<TStream> inner, Faults faults)
-      : inner_(std::move(inner)), faults_(faults) {}
+  // path: what the size fault names, as the file stream names its path.
+  FaultyStream(std::unique_ptr<TStream> inner, Faults faults, std::string path = {})
+      : inner_(std::move(inner)), faults_(std::move(faults)), path_(std::move(path)) {}
 
-  std::int64_t Size() override { return inner_->Size(); }
+  std::int64_t Size() override;
   std::int64_t Position() override { return inner_->Position(); }
   bool SetPosition(std::int64_t position) override {
     return !(faults_.SeekFails && *faults_.SeekFails) && inner_->SetPosition(position);
   }
   std::size_t Read(void* buffer, std::size_t count) override;
+  std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;
   bool Flush() override { return !faults_.FlushFails && inner_->Flush(); }
 
  private:
-  std::size_t Allowed(const std::optional<std::int64_t>& failAt, std::size_t count);
+  static std::size_t Allowed(const std::optional<std::int64_t>& failAt, std::int64_t at, std::size_t count);
   std::unique_ptr<TStream> inner_;
   Faults faults_;
+  std::string path_;
+  int sizeAnswers_ = 0;
 };
 
 // Opens a file as the program does (TFileStream), behind a FaultyStream with
