@@ -1,7 +1,9 @@
 # The release, made by every build (target `release`) into the build folder:
-#   PALVERO-1.1-win32.zip        the portable program: exe, user guide, licence
+#   PALVERO-1.1-win32.zip        the portable program: exe, user guide, changes,
+#                                licence and the third-party notices
 #   PALVERO-1.1-win32-setup.exe  the same files, as a per-user installer
 #   SHA256SUMS                   the checksums of both
+# (scripts/sign-release.sh makes a signed copy of them beside, in signed/.)
 # (win64 in the names for the 64-bit build). Both are reproducible: their file
 # dates come from SOURCE_DATE_EPOCH, by default the date of the commit
 # (cmake/Package.cmake).
@@ -15,14 +17,33 @@ endif()
 
 # Packing runs inside the build, so installing must not build everything again.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-set(PALVERO_RELEASE_DOCS docs/USER-GUIDE.txt LICENSE)
+set(PALVERO_RELEASE_DOCS docs/USER-GUIDE.txt CHANGES.txt LICENSE THIRD-PARTY-NOTICES.txt)
+# The text files ship with CRLF line ends (older Notepads show an LF file as
+# one line): copies made at configure time, again whenever a source changes.
+set(PALVERO_RELEASE_TEXTS "")
+foreach(doc ${PALVERO_RELEASE_DOCS})
+  get_filename_component(name ${doc} NAME)
+  file(READ ${PROJECT_SOURCE_DIR}/${doc} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  set(copy ${CMAKE_BINARY_DIR}/release-texts/${name})
+  set(old "")
+  if(EXISTS ${copy})
+    file(READ ${copy} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${copy} "${text}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${doc})
+  list(APPEND PALVERO_RELEASE_TEXTS ${copy})
+endforeach()
 install(TARGETS palvero RUNTIME DESTINATION .)
-install(FILES ${PALVERO_RELEASE_DOCS} DESTINATION .)
+install(FILES ${PALVERO_RELEASE_TEXTS} DESTINATION .)
 
 set(CPACK_GENERATOR NSIS)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "${PROJECT_NAME} developers")
+set(CPACK_PACKAGE_VENDOR ${PALVERO_PUBLISHER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(PALVERO_PACKAGE ${PROJECT_NAME}-${PROJECT_VERSION}-${PALVERO_WINE_ARCH})
 set(CPACK_PACKAGE_FILE_NAME ${PALVERO_PACKAGE})
@@ -30,9 +51,10 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_THREADS 1)
 set(CPACK_VERBATIM_VARIABLES ON)
 # The installer's name ends in -setup (cmake/CPackOptions.cmake); every file
-# staged for packing gets the same date (cmake/FixFileDates.cmake).
+# staged for packing gets the same date, and a signed exe replaces the built
+# one when the release is signed (cmake/StageFiles.cmake).
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackOptions.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/FixFileDates.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StageFiles.cmake)
 
 # The installer: our own NSIS script (cmake/nsis/NSIS.template.in), per user,
 # no administrator rights. A 64-bit build gets a 64-bit installer.
@@ -47,11 +69,12 @@ endif()
 set(CPACK_PALVERO_ICON ${PROJECT_SOURCE_DIR}/resources/palvero.ico)
 set(CPACK_PALVERO_FILE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0)
 set(CPACK_PALVERO_EXE palvero${CMAKE_EXECUTABLE_SUFFIX})
-# What the uninstaller deletes: exactly the files installed, in a fixed order.
-set(CPACK_PALVERO_DELETE_FILES "")
+# The installed files, the program first: what the installer writes, counts
+# and the uninstaller deletes (PALVERO_FOR_EACH_FILE in the NSIS script).
+set(CPACK_PALVERO_FILES "")
 foreach(file ${CPACK_PALVERO_EXE} ${PALVERO_RELEASE_DOCS})
   get_filename_component(name ${file} NAME)
-  string(APPEND CPACK_PALVERO_DELETE_FILES "  Delete \"$INSTDIR\\${name}\"\n")
+  string(APPEND CPACK_PALVERO_FILES "  !insertmacro \${action} \"${name}\"\n")
 endforeach()
 include(CPack)
 
@@ -78,6 +101,21 @@ if(PALVERO_TESTS)
                    ${CMAKE_BINARY_DIR}/${PALVERO_PACKAGE}-setup.exe ${PALVERO_WINE_ARCH}
                    ${PROJECT_NAME} "${PROJECT_NAME} ${PROJECT_VERSION}")
   set_tests_properties(installer_round_trip PROPERTIES
-    RESOURCE_LOCK display TIMEOUT 180 SKIP_RETURN_CODE 77
+    RESOURCE_LOCK "display;installation" TIMEOUT 600 SKIP_RETURN_CODE 77
     ENVIRONMENT "WINEPREFIX=${PALVERO_WINE_PREFIX};WINEARCH=${PALVERO_WINE_ARCH}")
+
+  # scripts/sign-release.sh with a throwaway certificate: signs a copy of the
+  # release and verifies the signatures; the signed installer installs.
+  add_test(NAME release_signing
+           COMMAND /bin/sh ${PROJECT_SOURCE_DIR}/scripts/check-signing.sh
+                   ${CMAKE_BINARY_DIR} ${PALVERO_WINE_ARCH})
+  set_tests_properties(release_signing PROPERTIES
+    RESOURCE_LOCK installation TIMEOUT 300 SKIP_RETURN_CODE 77
+    ENVIRONMENT "WINEPREFIX=${PALVERO_WINE_PREFIX};WINEARCH=${PALVERO_WINE_ARCH}")
+
+  # The notices of the statically linked runtimes are those of the compiler
+  # packages this machine builds with.
+  add_test(NAME third_party_notices_current
+           COMMAND /bin/sh ${PROJECT_SOURCE_DIR}/scripts/make-notices.sh
+                   --check ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt)
 endif()

@@ -43,8 +43,9 @@ fi
 # Inside the session.
 build=$PALVERO_BENCH_BUILD
 status=0
-if [ "$PALVERO_BENCH_ARCH" = win64 ]; then server=/usr/lib/wine/wineserver64; else server=/usr/lib/wine/wineserver32; fi
-[ -x "$server" ] || server=/usr/lib/wine/wineserver
+. "$here/wine-env.sh"
+wine_env "$PALVERO_BENCH_PREFIX" "$PALVERO_BENCH_ARCH"
+server=$WINESERVER
 for name in $benches; do
   exe="$build/bench/$name.exe"
   echo "=== $name"
@@ -72,7 +73,6 @@ echo "=== wineserver requests per start"
 exe="$build/bench/startup_bench.exe"
 trace="$build/bench/server-trace.log"
 if [ -f "$exe" ]; then
-  export WINEPREFIX="$PALVERO_BENCH_PREFIX"
   "$server" -k 2>/dev/null; "$server" -w 2>/dev/null
   "$server" -f -d1 </dev/null >/dev/null 2>"$trace" &
   tracer=$!
@@ -89,7 +89,7 @@ if [ -f "$exe" ]; then
   fi
   rm -f "$trace"
   # The session goes on with a quiet wineserver, as it began.
-  (WINEPREFIX="$PALVERO_BENCH_PREFIX" "$server" -p) </dev/null >/dev/null 2>&1 || true
+  ("$server" -p) </dev/null >/dev/null 2>&1 || true
 else
   echo "not built: $exe"
   status=1

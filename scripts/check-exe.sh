@@ -16,8 +16,10 @@ debug=$("$objdump" -h "$exe" | awk '$2 ~ /^\.debug/ { print $2 }' | tr '\n' ' ')
 size=$(wc -c < "$exe")
 [ "$size" -le 1048576 ] || { echo "$size bytes: more than 1 MiB"; exit 1; }
 echo "$size bytes, no debug sections"
-system="ADVAPI32.dll COMCTL32.dll COMDLG32.dll GDI32.dll KERNEL32.dll msvcrt.dll ole32.dll
-        OLEAUT32.dll SHELL32.dll SHLWAPI.dll USER32.dll MSIMG32.dll WINDOWSCODECS.dll"
+# Exactly the system DLLs the program imports today (the open dialog's comdlg32
+# and ole32 are loaded on first use, not imported): a new import is a choice
+# to make here, not one that slips in.
+system="ADVAPI32.dll COMCTL32.dll GDI32.dll KERNEL32.dll msvcrt.dll USER32.dll"
 status=0
 for dll in $(echo "$headers" | sed -n 's/.*DLL Name: //p'); do
   found=no

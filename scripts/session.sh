@@ -8,12 +8,14 @@ build=$(cd "$1" && pwd); arch=$2; shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 prefix="$build/wineprefix"
 wine="$here/wine.sh $prefix $arch"
-if [ "$arch" = win64 ]; then server=/usr/lib/wine/wineserver64; else server=/usr/lib/wine/wineserver32; fi
-[ -x "$server" ] || server=/usr/lib/wine/wineserver
+# The session's prefix and wineserver, for the command too.
+. "$here/wine-env.sh"
+wine_env "$prefix" "$arch"
+server=$WINESERVER
 
 xvfb_pid=""; wm_pid=""
 cleanup() {
-  WINEPREFIX="$prefix" "$server" -k 2>/dev/null || true
+  "$server" -k 2>/dev/null || true
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -f "$prefix.display"
@@ -43,7 +45,7 @@ echo "$DISPLAY" > "$prefix.display"
 # Create the prefix if needed, then keep one wineserver for the whole run,
 # detached from our output (its helpers would otherwise hold ctest's pipes).
 $wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-WINEPREFIX="$prefix" "$server" -w || true
-(WINEPREFIX="$prefix" "$server" -p; $wine cmd /c exit) </dev/null >/dev/null 2>&1 || true
+"$server" -w || true
+("$server" -p; $wine cmd /c exit) </dev/null >/dev/null 2>&1 || true
 
 "$@"

@@ -1,12 +1,15 @@
 #!/bin/sh
 # Installs what building and testing PALVERO needs, from Debian's packages:
 # the mingw-w64 cross compilers, Wine (32- and 64-bit), Xvfb, CMake, GoogleTest,
-# python3 (turns the picture into the bitmap the program embeds); for the
-# release: zip, NSIS (the installer), 7-Zip (lists the installer's contents)
-# and x11-utils (xwininfo: the installed program's window).
+# python3 (turns the picture into the bitmap the program embeds), openbox (a
+# window manager for the screenshots) and imagemagick (takes them); for the
+# release: zip, NSIS (the installer), 7-Zip (lists the installer's contents),
+# x11-utils (xwininfo: the installed program's window), osslsigncode and
+# openssl (scripts/sign-release.sh: Authenticode and the detached signature).
 set -eu
 packages="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb
-          cmake googletest openbox imagemagick python3 zip nsis p7zip-full x11-utils"
+          cmake googletest openbox imagemagick python3 zip nsis p7zip-full x11-utils
+          osslsigncode openssl"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

@@ -1,5 +1,9 @@
 #!/bin/sh
 # Sets up a fresh Debian machine, builds PALVERO and runs every test under Wine.
+#   test.sh [CTEST_ARGS...]          CI: both presets, the release checks, every test
+#   test.sh --quick [CTEST_ARGS...]  for fixing a test: builds only the preset this
+#                                    machine's Wine runs, then runs ctest with the
+#                                    arguments given (e.g. --quick -R installer)
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 "$src/scripts/setup.sh"
@@ -20,6 +24,13 @@ fi
 
 cd "$src"
 arch=$(sh scripts/wine-arch.sh)
+if [ "${1:-}" = --quick ]; then
+  shift
+  cmake --preset "$arch" >/dev/null
+  cmake --build --preset "$arch" -j "$(nproc)"
+  exec sh scripts/session.sh "build/$arch" "$arch" \
+       ctest --test-dir "build/$arch" --output-on-failure "$@"
+fi
 # The release build is always 32-bit; the tests run on the build this Wine can run.
 for preset in win32 $([ "$arch" = win64 ] && echo win64); do
   cmake --preset "$preset" >/dev/null
