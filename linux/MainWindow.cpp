@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -257,12 +259,13 @@ void TMainWindow::Arrange() {
       default: break;
     }
   }
-  keys->setColumnStretch(1, 1);
   left->addLayout(keys);
   left->addStretch(1);
   left->addWidget(Line(TTextLine::Status));
-  top->addLayout(left, 1);
+  // A wider window leaves the keys and the picture where they are.
+  top->addLayout(left);
   top->addWidget(picture_, 0, Qt::AlignTop);
+  top->addStretch(1);
   buttons->addStretch(1);
   outer->addLayout(top);
   outer->addWidget(Line(TTextLine::Size));
@@ -361,7 +364,12 @@ void TMainWindow::Button1Click() {
   const TOpenPreset preset = Editor.OpenPreset();
   openDialog_->setNameFilter(FilterOf(preset.Filter));
   openDialog_->selectFile(Q(preset.FileName));
-  if (openDialog_->exec() != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return;
+  const int answer = openDialog_->exec();
+  // A completion list of the typed name can outlive the dialog, and would
+  // take the keys meant for the window.
+  for (QCompleter* completer : openDialog_->findChildren<QCompleter*>())
+    if (completer->popup()) completer->popup()->hide();
+  if (answer != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return;
   LoadSetupFile(openDialog_->selectedFiles().front().toStdString());
 }
 
