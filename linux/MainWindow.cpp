@@ -206,8 +206,6 @@ void TMainWindow::CreateControls() {
         selector->setEditable(true);
         selector->setInsertPolicy(QComboBox::NoInsert);
         selector->setMaxVisibleItems(window.SelectorRows);
-        // A list of its rows, not a menu over the current one, in every style.
-        selector->setStyleSheet("QComboBox { combobox-popup: 0; }");
         for (const std::string& name : TKeyEditor::FunctionNames(spec.Model)) selector->addItem(Q(name));
         widget = selector;
         break;

@@ -1,5 +1,6 @@
 // The Linux window as it starts and as the user moves around it: its
 // controls, captions in both languages, menus, keyboard, accessible names.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QDir>
 #include <QImage>
@@ -71,6 +72,15 @@ TEST_F(LinuxWindow, StartsAsFtm300InEnglishWithTheControlsOfTheWindowsProgram) {
   }
   EXPECT_EQ(Shown(TRadioModel::FTM300), (std::vector<std::string>{"GM", "BUTTON OFF", "BUTTON OFF", "BUTTON OFF"}));
   EXPECT_EQ(Items(Selector(TRadioModel::FTM300, 0))[3], "F ");
+  // The list drops down eight rows at a time.
+  QComboBox* p1 = Selector(TRadioModel::FTM300, 0);
+  p1->showPopup();
+  QAbstractItemView* list = p1->view();
+  ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
+  const int row = list->sizeHintForRow(0);
+  EXPECT_GE(list->viewport()->height(), 8 * row - 2);
+  EXPECT_LT(list->viewport()->height(), 9 * row);
+  p1->hidePopup();
 
   // The three text lines.
   EXPECT_EQ(Text("Label6"), "   ");

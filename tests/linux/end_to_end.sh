@@ -19,11 +19,13 @@ cleanup() {
 trap cleanup EXIT INT TERM
 fail() { echo "FAILED: $*"; import -window root "$shots/end-to-end-failure.png" 2>/dev/null || true; exit 1; }
 
-n=120
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+# Xvfb picks a free display itself and tells its number.
+display=$(mktemp)
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp </dev/null >"$display" 2>/dev/null &
 xvfb=$!
-i=0; while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+i=0; while [ ! -s "$display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+n=$(cat "$display"); rm -f "$display"
+[ -n "$n" ] || { echo "Xvfb did not start" >&2; exit 2; }
 export DISPLAY=":$n" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config"
 openbox </dev/null >/dev/null 2>&1 &
 wm=$!
