@@ -48,5 +48,12 @@ if [ "$arch" = win64 ]; then
   echo "The 32-bit installer cannot run here: its contents were checked with 7z; the install"
   echo "round trip (installer_round_trip) runs on the 64-bit build's installer."
 fi
+status=0
 sh scripts/session.sh "build/$arch" "$arch" \
-   ctest --test-dir "build/$arch" --output-on-failure -j 2 "$@"
+   ctest --test-dir "build/$arch" --output-on-failure -j 2 "$@" || status=$?
+# The native Linux edition: its own preset, its tests on Qt's offscreen
+# platform, and its end-to-end test on a private Xvfb.
+cmake --preset linux >/dev/null
+cmake --build --preset linux -j "$(nproc)"
+ctest --preset linux -j 2 "$@" || status=$?
+exit $status

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "base/Exceptions.h"
-#include "base/FileStream.h"
+#include "base/PlatformFileStream.h"
 
 namespace palvero::test {
 
 std::function<std::unique_ptr<TStream>(const std::string& path)> FaultyFileOpener(Faults faults) {
   return [faults](const std::string& path) {
-    return std::make_unique<FaultyStream>(std::make_unique<TFileStream>(path), faults, path);
+    return std::make_unique<FaultyStream>(std::make_unique<TPlatformFileStream>(path), faults, path);
   };
 }
 

@@ -53,6 +53,7 @@ class FaultyStream : public TStream {
   std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;
   bool Flush() override { return !faults_.FlushFails && inner_->Flush(); }
+  void VerifyIdentity() override { inner_->VerifyIdentity(); }
 
  private:
   static std::size_t Allowed(const std::optional<std::int64_t>& failAt, std::int64_t at, std::size_t count);
@@ -62,7 +63,7 @@ class FaultyStream : public TStream {
   int sizeAnswers_ = 0;
 };
 
-// Opens a file as the program does (TFileStream), behind a FaultyStream with
+// Opens a file as the program does (TPlatformFileStream), behind a FaultyStream with
 // these faults: what TSetupFile::SetStreamOpener takes.
 std::function<std::unique_ptr<TStream>(const std::string& path)> FaultyFileOpener(Faults faults);
 
