@@ -8,7 +8,14 @@
 # `cmake --install` too. The packing itself is cmake/DebPackage.cmake:
 # dependencies from dpkg-shlibdeps, file dates from SOURCE_DATE_EPOCH, owner
 # root, so that two builds of one commit give the same bytes.
-# Needs the program's target `palvero`, installed into bin.
+# Needs the program's target `palvero`, installed into bin. Include it before
+# the targets: they get the hardening Debian builds its own packages with.
+
+# Hardening: checked buffer functions, stack protector, and relocations
+# resolved at start and read-only (relro and PIE are the compiler's default).
+add_compile_options(-fstack-protector-strong)
+add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+add_link_options(-Wl,-z,relro -Wl,-z,now)
 
 find_program(PALVERO_DPKG_DEB dpkg-deb)
 find_program(PALVERO_DPKG_SHLIBDEPS dpkg-shlibdeps)
