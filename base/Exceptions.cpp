@@ -1,17 +1,28 @@
 #include "Exceptions.h"
 
+#ifdef _WIN32
 #include "Utf.h"
+#else
+#include <cstring>
+#endif
 
 namespace palvero {
+namespace {
+
+std::string OpenAction(const std::string& path) { return "Unable to open file \"" + path + "\""; }
+
+}  // namespace
 
 EListError::EListError(int index)
     : Exception("List index (" + std::to_string(index) + ") out of bounds") {}
+
+#ifdef _WIN32
 
 EWin32Error::EWin32Error(const std::string& action, DWORD error)
     : Exception(action + ": " + SystemErrorText(error)), error_(error) {}
 
 EFOpenError::EFOpenError(const std::string& path, DWORD error)
-    : EWin32Error("Unable to open file \"" + path + "\"", error) {}
+    : EWin32Error(OpenAction(path), error) {}
 
 std::string SystemErrorText(DWORD error) {
   wchar_t* buffer = nullptr;
@@ -24,5 +35,34 @@ std::string SystemErrorText(DWORD error) {
   if (text.empty()) return "System error " + std::to_string(error);
   return Narrow(text);
 }
+
+#else
+
+ESystemError::ESystemError(const std::string& action, int error)
+    : ESystemError(action, error, SystemErrorText(error)) {}
+
+ESystemError::ESystemError(const std::string& action, int error, const std::string& reason)
+    : Exception(action + ": " + reason), error_(error) {}
+
+EFOpenError::EFOpenError(const std::string& path, int error) : ESystemError(OpenAction(path), error) {}
+
+EFOpenError::EFOpenError(const std::string& path, int error, const std::string& reason)
+    : ESystemError(OpenAction(path), error, reason) {}
+
+namespace {
+// strerror_r comes in two kinds; each overload takes one of them.
+[[maybe_unused]] const char* ErrorTextOf(int result, const char* buffer) { return result == 0 ? buffer : ""; }
+[[maybe_unused]] const char* ErrorTextOf(const char* result, const char*) { return result; }
+}  // namespace
+
+std::string SystemErrorText(int error) {
+  char buffer[256] = "";
+  std::string text = ErrorTextOf(strerror_r(error, buffer, sizeof buffer), buffer);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  if (text.empty()) return "System error " + std::to_string(error);
+  return text;
+}
+
+#endif
 
 }  // namespace palvero

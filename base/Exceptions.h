@@ -1,7 +1,9 @@
 #pragma once
 // Errors are exceptions carrying a UTF-8 text that the application's error
 // box shows as it stands.
+#ifdef _WIN32
 #include <windows.h>
+#endif
 
 #include <stdexcept>
 #include <string>
@@ -32,6 +34,17 @@ class EWriteError : public EStreamError {
   EWriteError() : EStreamError("Stream write error") {}
 };
 
+// The file behind an open stream is no longer the one that was opened (it was
+// deleted, replaced or cut by another program): nothing has been written.
+class EFileChangedError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+
+#ifdef _WIN32
+// The system's error codes: GetLastError's.
+using TSystemError = DWORD;
+
 // A Win32 call that failed: what was being done, the call's error code and
 // the system's own words for it, e.g.  Unable to create the hex view: Access denied
 // Thrown where the call failed, so GetLastError is still the call's.
@@ -43,15 +56,37 @@ class EWin32Error : public Exception {
  private:
   DWORD error_;
 };
+using ESystemError = EWin32Error;
+#else
+// The system's error codes: errno's.
+using TSystemError = int;
+
+// A system call that failed: what was being done and the system's own words
+// for its errno, e.g.  Unable to open file "/x.dat": Permission denied
+class ESystemError : public Exception {
+ public:
+  ESystemError(const std::string& action, int error);
+  // With words of our own where the system's would mislead.
+  ESystemError(const std::string& action, int error, const std::string& reason);
+  int ErrorCode() const { return error_; }
+
+ private:
+  int error_;
+};
+#endif
 
 // A file that could not be opened, with its path:
 //   Unable to open file "C:\x.dat": File not found
-class EFOpenError : public EWin32Error {
+class EFOpenError : public ESystemError {
  public:
-  EFOpenError(const std::string& path, DWORD error);
+  EFOpenError(const std::string& path, TSystemError error);
+#ifndef _WIN32
+  EFOpenError(const std::string& path, TSystemError error, const std::string& reason);
+#endif
 };
 
-// The system's text for a Win32 error code, without its trailing line break.
-std::string SystemErrorText(DWORD error);
+// The system's text for an error code, without its trailing line break, in
+// the user's language where the system has one.
+std::string SystemErrorText(TSystemError error);
 
 }  // namespace palvero

@@ -49,6 +49,20 @@ std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
   return put;
 }
 
+// ReadFile at an offset moves a synchronous handle's file pointer: it is put back.
+std::size_t TFileStream::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
+  LARGE_INTEGER zero{}, saved{};
+  if (offset < 0 || !SetFilePointerEx(file_.Get(), zero, &saved, FILE_CURRENT)) return 0;
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD got = 0;
+  const auto ask = static_cast<DWORD>(std::min(count, kMaxTransfer));
+  const bool read = ReadFile(file_.Get(), buffer, ask, &got, &at) != 0;
+  SetFilePointerEx(file_.Get(), saved, nullptr, FILE_BEGIN);
+  return read ? got : 0;
+}
+
 bool TFileStream::Flush() { return FlushFileBuffers(file_.Get()) != 0; }
 
 }  // namespace palvero

@@ -20,6 +20,7 @@ class TFileStream : public TStream {
   bool SetPosition(std::int64_t position) override;
   std::size_t Read(void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;
+  std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override;
   bool Flush() override;
 
  private:

@@ -22,8 +22,14 @@ class TStream {
   virtual std::size_t Read(void* buffer, std::size_t count) = 0;
   // Bytes written (fewer than count on failure).
   virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
+  // Reads without moving the position; bytes read (0 at the end or on failure).
+  virtual std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) = 0;
   // Pushes written data to the device; false when it cannot.
   virtual bool Flush() { return true; }
+  // Raises EFileChangedError when the file behind the stream is no longer the
+  // one that was opened, as it was opened. Where the system keeps other
+  // programs away from an open file, nothing can change it: nothing to check.
+  virtual void VerifyIdentity() {}
 
   void ReadBuffer(void* buffer, std::size_t count);         // EReadError
   void WriteBuffer(const void* buffer, std::size_t count);  // EWriteError

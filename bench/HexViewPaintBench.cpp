@@ -44,6 +44,13 @@ class GeneratedStream : public TStream {
     return n;
   }
   std::size_t Write(const void*, std::size_t) override { return 0; }
+  std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
+    const std::int64_t saved = position_;
+    position_ = offset;
+    const std::size_t got = Read(buffer, count);
+    position_ = saved;
+    return got;
+  }
 
  private:
   std::int64_t size_;

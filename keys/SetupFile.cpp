@@ -4,7 +4,7 @@
 #include <new>
 
 #include "base/Exceptions.h"
-#include "base/FileStream.h"
+#include "base/PlatformFileStream.h"
 
 namespace palvero {
 namespace {
@@ -19,7 +19,7 @@ void CheckKey(int key) {
 }  // namespace
 
 TSetupFile::TSetupFile()
-    : opener_([](const std::string& path) { return std::make_unique<TFileStream>(path); }) {}
+    : opener_([](const std::string& path) { return std::make_unique<TPlatformFileStream>(path); }) {}
 
 void TSetupFile::Open(const std::string& path) {
   Close();
@@ -65,6 +65,9 @@ void TSetupFile::SetKeyCode(int key, std::uint8_t value) {
 
 void TSetupFile::WriteBack() {
   if (!IsOpen() || !complete_) throw Exception("No setup file is loaded");
+  // Where other programs can delete, cut or replace the file while it is
+  // open here, writing would go to a file nobody will read again.
+  SetupStream_->VerifyIdentity();
   // After a load the position stands at the end: writing anywhere but from 0
   // would add a second image to the radio's file.
   if (!SetupStream_->SetPosition(0)) throw EWriteError();

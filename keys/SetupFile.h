@@ -20,7 +20,7 @@ class TSetupFile {
   static constexpr std::int64_t MinimumSize = KeyAreaOffset + KeyCount;
 
   // How a path becomes an open stream. The default opens the file itself
-  // (TFileStream); tests put a stream in between that fails on cue.
+  // (TFileStream, TPosixFileStream); tests put a stream in between that fails on cue.
   using TStreamOpener = std::function<std::unique_ptr<TStream>(const std::string& path)>;
 
   TSetupFile();
@@ -35,7 +35,8 @@ class TSetupFile {
   std::uint8_t KeyCode(int key) const;
   void SetKeyCode(int key, std::uint8_t value);
   // Writes the complete image over the file from offset 0 and flushes it to
-  // the device; EWriteError leaves the file open with its image.
+  // the device; EWriteError leaves the file open with its image. A file that
+  // is no longer the one opened (EFileChangedError) is not written at all.
   void WriteBack();
   void Close();
 

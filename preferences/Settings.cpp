@@ -1,24 +1,19 @@
 #include "Settings.h"
 
-#include "Registry.h"
-
 namespace palvero {
 
-void ReadSettings(const TSettingsCommands& commands) {
-  TRegistry registry;
-  registry.CreateKey(SettingsKeyName);
-  if (!registry.KeyExists(SettingsKeyName)) return;
-  registry.OpenKey(SettingsKeyName);  // when refused, every read below finds nothing
+void ReadSettings(const TSettingsCommands& commands, TSettingsStore& store) {
+  if (!store.BeginRead()) return;
   // Stored preferences are a convenience: whatever goes wrong while applying
   // them leaves the window as it is, without a word to the user.
   try {
-    const std::string model = registry.ReadString(ModelValueName);
+    const std::string model = store.ReadString(ModelValueName);
     if (model == Ftm200Token)
       commands.SelectFtm200();
     else if (model == Ftm300Token)
       commands.SelectFtm300();
 
-    const std::string language = registry.ReadString(LanguageValueName);
+    const std::string language = store.ReadString(LanguageValueName);
     if (language == EnglishToken)
       commands.SelectEnglish();
     else if (language == PolishToken)
@@ -27,12 +22,11 @@ void ReadSettings(const TSettingsCommands& commands) {
   }
 }
 
-void WriteSettings(const TSettingsCommands& commands) {
-  TRegistry registry;
-  if (!registry.KeyExists(SettingsKeyName)) return;
-  registry.OpenKey(SettingsKeyName);  // when refused, the first write raises
-  registry.WriteString(ModelValueName, commands.ModelToken());
-  registry.WriteString(LanguageValueName, commands.LanguageToken());
+void WriteSettings(const TSettingsCommands& commands, TSettingsStore& store) {
+  if (!store.BeginWrite()) return;
+  store.WriteString(ModelValueName, commands.ModelToken());
+  store.WriteString(LanguageValueName, commands.LanguageToken());
+  store.EndWrite();
 }
 
 }  // namespace palvero

@@ -66,6 +66,13 @@ class TestStream : public TStream {
     ++writes;
     return 0;
   }
+  std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
+    const std::int64_t saved = position_;
+    position_ = offset;
+    const std::size_t got = Read(buffer, count);
+    position_ = saved;
+    return got;
+  }
 
   void FailFrom(std::int64_t offset, bool throws) {
     failFrom_ = offset;

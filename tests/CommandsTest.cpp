@@ -94,17 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {"UP", "REC", "PR SCAN", "DOWN"}, 2, 15, 0xDE}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(Commands, AnUnknownCodeKeepsTheSelectorAndSavingReplacesIt) {
-  const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 1000, {0x00, 0xE6, 0x17, 0xFF});
-  Form().ComboBox1.SetItemIndex(5);
-  OpenThroughButton(path);
-  EXPECT_EQ(Shown(TRadioModel::FTM300), (std::vector<std::string>{"V/M", "BUTTON OFF", "GM", "BUTTON OFF"}));
-  Click(Form().Button4);
-  const auto after = ReadFileBytes(path);
-  EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + 607, after.begin() + 611),
-            (std::vector<std::uint8_t>{0x15, 0xDC, 0x17, 0xDC}));
-}
-
 TEST_F(Commands, CancelChangesNothing) {
   TForm1& f = Form();
   AnswerOpenDialog(std::nullopt);

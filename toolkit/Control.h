@@ -39,6 +39,11 @@ class TControl : public TWindow {
   void SetBounds(int left, int top, int width, int height);
   // Paints the control now instead of when the message queue gets to it.
   void Repaint();
+  // A control whose window is made on first use gets it now, still hidden;
+  // raises EWin32Error when the system refuses it.
+  void Prepare() {
+    if (!Handle()) Realise();
+  }
 
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& font);

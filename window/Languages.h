@@ -41,6 +41,9 @@ constexpr TTextPair SizeUnit{" bytes", " bajty"};
 constexpr TTextPair Loaded{"Loaded", "Plik wczytany"};
 constexpr TTextPair Saved{"Saved", "Plik zapisany"};
 constexpr const char* Reloading = "Reloading...";
+// A key code that names no function of the checked model, shown in its
+// selector and kept; %s is the code as two hex digits.
+constexpr TTextPair UnlistedCode{"Code %s (not in the list)", "Kod %s (spoza listy)"};
 constexpr TTextPair About{
     PALVERO_TITLE ", the %d-bit version for Windows, written by the " PALVERO_PRODUCT_NAME " developers.",
     PALVERO_TITLE ", wersja %d-bitowa dla Windows, autorzy: zespół " PALVERO_PRODUCT_NAME "."};

@@ -1,11 +1,14 @@
 #include "Unit1.h"
 
 #include <cstdio>
+#include <string_view>
+#include <utility>
 #include <stdexcept>
 #include <type_traits>
 #include <variant>
 
 #include "preferences/Settings.h"
+#include "window/WindowDescription.h"
 #include "resources/resource.h"
 #include "resources/Version.h"
 
@@ -15,97 +18,85 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr COLORREF kBackground = RGB(239, 239, 239);
-constexpr int kItemHeight = 15;
-constexpr int kDropDownCount = 8;
-
-// What a row of the layout makes.
-enum class TKind {
-  Button,
-  Label,          // one line, its box sized to its text
-  TextBox,        // a fixed box, the text wrapped inside
-  PictureCaption, // a fixed box over the picture, centred, the picture showing through
-  Selector,       // an editable drop-down list
-  LaterSelector,  // the same, hidden at start: its window is made on first use
-  HexView,        // the open file's bytes
-};
-
 using TMember = std::variant<TButton TForm1::*, TLabel TForm1::*, TComboBox TForm1::*,
                              TATBinHex TForm1::*>;
 
-struct TLayoutRow {
-  const char* Name;
-  TMember Member;
-  TKind Kind;
-  int Left, Top, Width, Height;  // a Label's width and height follow its text
-  const char* Caption;
-  TFont Font;
+// The members behind the controls of the window's description.
+const std::pair<const char*, TMember> kMembers[] = {
+    {"Button1", &TForm1::Button1},       {"Button4", &TForm1::Button4},
+    {"Button3", &TForm1::Button3},       {"Label1", &TForm1::Label1},
+    {"ComboBox1", &TForm1::ComboBox1},   {"ComboBox7", &TForm1::ComboBox7},
+    {"Label2", &TForm1::Label2},         {"ComboBox2", &TForm1::ComboBox2},
+    {"ComboBox8", &TForm1::ComboBox8},   {"Label9", &TForm1::Label9},
+    {"ComboBox3", &TForm1::ComboBox3},   {"ComboBox9", &TForm1::ComboBox9},
+    {"Label10", &TForm1::Label10},       {"ComboBox4", &TForm1::ComboBox4},
+    {"ComboBox10", &TForm1::ComboBox10}, {"Label4", &TForm1::Label4},
+    {"Label6", &TForm1::Label6},         {"Label5", &TForm1::Label5},
+    {"Label3", &TForm1::Label3},         {"ATBinHex1", &TForm1::ATBinHex1},
 };
 
-constexpr TFont kPlain{};
-constexpr TFont kBold{0, true, CLR_INVALID};
-constexpr TFont kKey{18, true, CLR_INVALID};
-constexpr TFont kStatus{0, true, RGB(0, 128, 0)};
-constexpr TFont kModel{19, true, RGB(255, 255, 255)};
+TMember MemberOf(std::string_view name) {
+  for (const auto& [memberName, member] : kMembers)
+    if (name == memberName) return member;
+  throw std::logic_error("TForm1 has no control " + std::string(name));
+}
 
-// The window's controls in Tab order (the order screen readers read them).
-const TLayoutRow kLayout[] = {
-    // name        member               kind                   left  top width height caption                 font
-    {"Button1",    &TForm1::Button1,    TKind::Button,           16, 320,  96, 33, texts::Button1.English, kPlain},
-    {"Button4",    &TForm1::Button4,    TKind::Button,          128, 320,  96, 33, texts::Button4.English, kPlain},
-    {"Button3",    &TForm1::Button3,    TKind::Button,          240, 320, 112, 33, texts::Button3.English, kPlain},
-    {"Label1",     &TForm1::Label1,     TKind::Label,            14,  34,   0,  0, "P1",                   kKey},
-    {"ComboBox1",  &TForm1::ComboBox1,  TKind::Selector,         32,  32, 144, 23, "",                     kPlain},
-    {"ComboBox7",  &TForm1::ComboBox7,  TKind::LaterSelector,    32,  32, 144, 23, "",                     kPlain},
-    {"Label2",     &TForm1::Label2,     TKind::Label,            14,  67,   0,  0, "P2",                   kKey},
-    {"ComboBox2",  &TForm1::ComboBox2,  TKind::Selector,         32,  66, 144, 23, "",                     kPlain},
-    {"ComboBox8",  &TForm1::ComboBox8,  TKind::LaterSelector,    32,  66, 144, 23, "",                     kPlain},
-    {"Label9",     &TForm1::Label9,     TKind::Label,            14, 104,   0,  0, "P3",                   kKey},
-    {"ComboBox3",  &TForm1::ComboBox3,  TKind::Selector,         32, 101, 144, 23, "",                     kPlain},
-    {"ComboBox9",  &TForm1::ComboBox9,  TKind::LaterSelector,    32, 101, 144, 23, "",                     kPlain},
-    {"Label10",    &TForm1::Label10,    TKind::Label,            14, 138,   0,  0, "P4",                   kKey},
-    {"ComboBox4",  &TForm1::ComboBox4,  TKind::Selector,         32, 136, 144, 23, "",                     kPlain},
-    {"ComboBox10", &TForm1::ComboBox10, TKind::LaterSelector,    32, 136, 144, 23, "",                     kPlain},
-    {"Label4",     &TForm1::Label4,     TKind::PictureCaption,  233, 214,  88, 26, texts::Ftm300,          kModel},
-    {"Label6",     &TForm1::Label6,     TKind::Label,            14, 232,   0,  0, "   ",                  kStatus},
-    {"Label5",     &TForm1::Label5,     TKind::Label,            14, 256,   0,  0, texts::Label5.English,  kBold},
-    {"Label3",     &TForm1::Label3,     TKind::TextBox,          14, 280, 344, 32, texts::Label3.English,  kBold},
-    {"ATBinHex1",  &TForm1::ATBinHex1,  TKind::HexView,          16, 392, 647, 360, "",                    kPlain},
-};
+COLORREF ColorOf(const ui::TRgb& rgb) { return RGB(rgb.R, rgb.G, rgb.B); }
 
-TLabel::Options LabelOptions(TKind kind) {
+TFont FontOf(const ui::TFontSpec& font) {
+  return {font.Height, font.Bold, font.Color ? ColorOf(*font.Color) : CLR_INVALID};
+}
+
+TLabel::Options LabelOptions(ui::TControlKind kind) {
   switch (kind) {
-    case TKind::Label: return {true, false, TAlignment::Left, false};
-    case TKind::TextBox: return {false, true, TAlignment::Left, false};
-    case TKind::PictureCaption: return {false, false, TAlignment::Center, true};
+    case ui::TControlKind::Label: return {true, false, TAlignment::Left, false};
+    case ui::TControlKind::TextBox: return {false, true, TAlignment::Left, false};
+    case ui::TControlKind::PictureCaption: return {false, false, TAlignment::Center, true};
     default: throw std::logic_error("not a kind of label");
   }
 }
 
-std::vector<std::string> FunctionNames(TRadioModel model) {
-  const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model);
-  std::vector<std::string> names;
-  for (int row = 0; row < table.Count(); ++row) names.emplace_back(table.Name(row));
-  return names;
+// The menu bar of the window's description, made when the first of its
+// entries is asked for.
+TMenuItem& MenuEntry(TMainMenu& menu, const char* name) {
+  if (!menu.Find(ui::Menus().front().Name)) {
+    for (const ui::TMenuSpec& spec : ui::Menus()) {
+      const std::string caption = spec.AtStart ? spec.AtStart : spec.Caption.English;
+      const TShortCut shortCut = spec.Shortcut.Key
+          ? TShortCut{FCONTROL, static_cast<WORD>(spec.Shortcut.Key), spec.Shortcut.Text}
+          : NoShortCut;
+      switch (spec.Kind) {
+        case ui::TMenuKind::Menu: menu.AddMenu(spec.Name, caption); break;
+        case ui::TMenuKind::Entry:
+        case ui::TMenuKind::Check: menu.Find(spec.Parent)->Add(spec.Name, caption, shortCut); break;
+        case ui::TMenuKind::Separator: menu.Find(spec.Parent)->AddSeparator(spec.Name); break;
+        case ui::TMenuKind::BarCommand: menu.AddCommand(spec.Name, caption, true); break;
+      }
+    }
+  }
+  TMenuItem* item = menu.Find(name);
+  if (!item) throw std::logic_error(std::string("no menu entry ") + name);
+  return *item;
 }
 
 }  // namespace
 
 TForm1::TForm1()
-    : TForm(ProgramTitle, 379, 368, kBackground),
-      MenuItem1(MainMenu1.AddMenu("MenuItem1", texts::MenuItem1.English)),
-      MenuItem2(MenuItem1.Add("MenuItem2", texts::MenuItem2.English, CtrlO)),
-      MenuItem4(MenuItem1.Add("MenuItem4", texts::MenuItem4.English, CtrlS)),
-      MenuItem5(MenuItem1.AddSeparator("MenuItem5")),
-      MenuItem6(MenuItem1.Add("MenuItem6", texts::MenuItem6.English)),
-      MenuItem12(MainMenu1.AddMenu("MenuItem12", texts::MenuItem12.English)),
-      MenuItem13(MenuItem12.Add("MenuItem13", texts::Ftm200)),
-      MenuItem16(MenuItem12.Add("MenuItem16", texts::Ftm300)),
-      MenuItem3(MainMenu1.AddMenu("MenuItem3", texts::MenuItem3AtStart)),
-      MenuItem7(MenuItem3.Add("MenuItem7", "English")),
-      MenuItem9(MenuItem3.Add("MenuItem9", "Polski")),
-      MenuItem8(MainMenu1.AddCommand("MenuItem8", texts::MenuItem8.English, true)),
-      Image3(*this, 176, 16, IDR_MICROPHONE) {
+    : TForm(ProgramTitle, ui::Window().ClientWidth, ui::Window().ClientHeight,
+            ColorOf(ui::Window().Background)),
+      MenuItem1(MenuEntry(MainMenu1, "MenuItem1")),
+      MenuItem2(MenuEntry(MainMenu1, "MenuItem2")),
+      MenuItem4(MenuEntry(MainMenu1, "MenuItem4")),
+      MenuItem5(MenuEntry(MainMenu1, "MenuItem5")),
+      MenuItem6(MenuEntry(MainMenu1, "MenuItem6")),
+      MenuItem12(MenuEntry(MainMenu1, "MenuItem12")),
+      MenuItem13(MenuEntry(MainMenu1, "MenuItem13")),
+      MenuItem16(MenuEntry(MainMenu1, "MenuItem16")),
+      MenuItem3(MenuEntry(MainMenu1, "MenuItem3")),
+      MenuItem7(MenuEntry(MainMenu1, "MenuItem7")),
+      MenuItem9(MenuEntry(MainMenu1, "MenuItem9")),
+      MenuItem8(MenuEntry(MainMenu1, "MenuItem8")),
+      Image3(*this, ui::Window().PictureLeft, ui::Window().PictureTop, IDR_MICROPHONE) {
   SetMenu(MainMenu1);
   CreateControls();
 
@@ -116,7 +107,7 @@ TForm1::TForm1()
 
   // The FTM-200 selectors keep their items and rows until they get their windows.
   for (TRadioModel model : {TRadioModel::FTM300, TRadioModel::FTM200}) {
-    const std::vector<std::string> names = FunctionNames(model);
+    const std::vector<std::string> names = TKeyEditor::FunctionNames(model);
     std::array<TComboBox*, 4> selectors = Selectors(model);
     for (int k = 0; k < 4; ++k) {
       selectors[k]->SetItems(names);
@@ -143,31 +134,36 @@ TForm1::TForm1()
 }
 
 void TForm1::CreateControls() {
-  for (const TLayoutRow& row : kLayout) {
+  const ui::TWindowSpec& window = ui::Window();
+  for (const ui::TControlSpec& row : ui::Controls()) {
+    const TFont font = FontOf(row.Font);
+    const char* caption = row.Caption.English;
     std::visit(
         [&](auto member) {
           auto& control = this->*member;
           using T = std::remove_reference_t<decltype(control)>;
           if constexpr (std::is_same_v<T, TButton>) {
-            if (row.Kind != TKind::Button) throw std::logic_error(std::string(row.Name) + ": not a button");
-            control.Create(row.Name, row.Left, row.Top, row.Width, row.Height, row.Caption, row.Font);
+            if (row.Kind != ui::TControlKind::Button)
+              throw std::logic_error(std::string(row.Name) + ": not a button");
+            control.Create(row.Name, row.Left, row.Top, row.Width, row.Height, caption, font);
           } else if constexpr (std::is_same_v<T, TComboBox>) {
-            if (row.Kind != TKind::Selector && row.Kind != TKind::LaterSelector)
+            if (row.Kind != ui::TControlKind::Selector && row.Kind != ui::TControlKind::LaterSelector)
               throw std::logic_error(std::string(row.Name) + ": not a selector");
-            control.Create(row.Name, row.Left, row.Top, row.Width, row.Height, kItemHeight,
-                           kDropDownCount,
-                           row.Kind == TKind::LaterSelector ? TComboBox::TCreation::OnFirstUse
-                                                            : TComboBox::TCreation::Now,
-                           row.Font);
+            control.Create(row.Name, row.Left, row.Top, row.Width, row.Height,
+                           window.SelectorItemHeight, window.SelectorRows,
+                           row.Kind == ui::TControlKind::LaterSelector ? TComboBox::TCreation::OnFirstUse
+                                                                       : TComboBox::TCreation::Now,
+                           font);
           } else if constexpr (std::is_same_v<T, TATBinHex>) {
-            if (row.Kind != TKind::HexView) throw std::logic_error(std::string(row.Name) + ": not a hex view");
+            if (row.Kind != ui::TControlKind::HexView)
+              throw std::logic_error(std::string(row.Name) + ": not a hex view");
             control.Create(row.Name, row.Left, row.Top, row.Width, row.Height);
           } else {
-            control.Create(row.Name, row.Left, row.Top, row.Width, row.Height, row.Caption,
-                           LabelOptions(row.Kind), row.Font);
+            control.Create(row.Name, row.Left, row.Top, row.Width, row.Height, caption,
+                           LabelOptions(row.Kind), font);
           }
         },
-        row.Member);
+        MemberOf(row.Name));
   }
 }
 
@@ -178,16 +174,9 @@ TForm1::~TForm1() {
 
 namespace {
 
-// What the stored preferences do to the window, and the tokens it stores.
+// The stored preferences run the menu entries' clicks, as the user would.
 TSettingsCommands SettingsCommands(TForm1& form) {
-  return {
-      [&form] { form.MenuItem13.Click(); },
-      [&form] { form.MenuItem16.Click(); },
-      [&form] { form.MenuItem7.Click(); },
-      [&form] { form.MenuItem9.Click(); },
-      [&form] { return std::string(form.MenuItem13.Checked() ? Ftm200Token : Ftm300Token); },
-      [&form] { return std::string(form.MenuItem9.Checked() ? PolishToken : EnglishToken); },
-  };
+  return form.Editor.SettingsCommands([&form](const char* entry) { form.MainMenu1.Find(entry)->Click(); });
 }
 
 }  // namespace
@@ -196,84 +185,32 @@ void TForm1::FormShow() { ReadSettings(SettingsCommands(*this)); }
 
 void TForm1::FormClose() { WriteSettings(SettingsCommands(*this)); }
 
-TRadioModel TForm1::CheckedModel() const {
-  return MenuItem13.Checked() ? TRadioModel::FTM200 : TRadioModel::FTM300;
-}
+TRadioModel TForm1::CheckedModel() const { return Editor.Model(); }
 
-TUiLanguage TForm1::CheckedLanguage() const {
-  return MenuItem9.Checked() ? TUiLanguage::Polish : TUiLanguage::English;
-}
+TUiLanguage TForm1::CheckedLanguage() const { return Editor.Language(); }
 
 std::array<TComboBox*, 4> TForm1::Selectors(TRadioModel model) {
   if (model == TRadioModel::FTM200) return {&ComboBox7, &ComboBox8, &ComboBox9, &ComboBox10};
   return {&ComboBox1, &ComboBox2, &ComboBox3, &ComboBox4};
 }
 
+TComboBox& TForm1::Selector(int key) const {
+  return *const_cast<TForm1*>(this)->Selectors(CheckedModel()).at(static_cast<std::size_t>(key));
+}
+
 bool TForm1::SaveEnabled() const { return Button4.Enabled(); }
 
-void TForm1::SetSaveEnabled(bool enabled) {
-  // Disabling would hand the focus on to "Close program", where the next
-  // Space ends the program: "Open file" takes it instead.
-  if (!enabled && GetFocus() == Button4.Handle()) SetFocus(Button1.Handle());
-  Button4.SetEnabled(enabled);
-  MenuItem4.SetEnabled(enabled);
-}
-
-// The hex view lets go of the stream before the file is closed.
-void TForm1::ReleaseSetupFile() {
-  ATBinHex1.OpenStream(nullptr, true);
-  SetupFile.Close();
-  SetSaveEnabled(false);
-}
-
 void TForm1::Button1Click() {
-  const bool ftm200 = CheckedModel() == TRadioModel::FTM200;
-  OpenDialog1.FileName = ftm200 ? "SYSFTM200D.dat" : "SYSFTM300D.dat";
-  OpenDialog1.Filter = ftm200 ? "FTM-200|SYSFTM200D.dat" : "FTM-300|SYSFTM300D.dat";
+  const TOpenPreset preset = Editor.OpenPreset();
+  OpenDialog1.FileName = preset.FileName;
+  OpenDialog1.Filter = preset.Filter;
   if (!OpenDialog1.Execute(Handle())) return;
   LoadSetupFile(OpenDialog1.FileName);
 }
 
-void TForm1::LoadSetupFile(const std::string& path) {
-  const TUiLanguage language = CheckedLanguage();
-  if (SetupFile.IsOpen()) ReleaseSetupFile();
-  SetupFile.Open(path);
-  Label3.SetText(path);
-  Label3.Repaint();
-  Label5.SetText(texts::Label5.In(language) + std::to_string(SetupFile.Size()) +
-                 texts::SizeUnit.In(language));
-  Label6.Repaint();
-  SetupFile.Load();
-  Label6.SetText(texts::Loaded.In(language));
+void TForm1::LoadSetupFile(const std::string& path) { Editor.Open(path); }
 
-  const TRadioModel model = CheckedModel();
-  const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model);
-  const std::array<TComboBox*, 4> selectors = Selectors(model);
-  for (int k = 0; k < TSetupFile::KeyCount; ++k)
-    if (std::optional<int> row = table.Decode(SetupFile.KeyCode(k)))
-      selectors[k]->SetItemIndex(*row);
-
-  ATBinHex1.OpenStream(SetupFile.SetupStream(), true);
-  ATBinHex1.Reload();
-  ATBinHex1.Scroll(TSetupFile::KeyAreaOffset, 0, 3, true);
-  ATBinHex1.SetSelection(TSetupFile::KeyAreaOffset, TSetupFile::KeyCount, false, true);
-  SetSaveEnabled(true);
-}
-
-void TForm1::Button4Click() {
-  const TRadioModel model = CheckedModel();
-  const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model);
-  const std::array<TComboBox*, 4> selectors = Selectors(model);
-  // A list still down (Ctrl+S) is closed first: the save takes what is shown.
-  for (TComboBox* selector : selectors) selector->CloseList();
-  for (int k = 0; k < TSetupFile::KeyCount; ++k)
-    SetupFile.SetKeyCode(k, table.Encode(selectors[k]->ItemIndex()));
-  Label6.SetText(texts::Reloading);
-  Label6.Repaint();
-  SetupFile.WriteBack();
-  Label6.SetText(texts::Saved.In(CheckedLanguage()));
-  ReleaseSetupFile();
-}
+void TForm1::Button4Click() { Editor.Save(); }
 
 void TForm1::Button3Click() { Close(); }
 
@@ -288,50 +225,90 @@ void TForm1::MenuItem8Click() {
   ShowMessage(Handle(), text);
 }
 
-void TForm1::MenuItem13Click() { ApplyModel(TRadioModel::FTM200); }
-void TForm1::MenuItem16Click() { ApplyModel(TRadioModel::FTM300); }
-void TForm1::MenuItem7Click() { ApplyLanguage(TUiLanguage::English); }
-void TForm1::MenuItem9Click() { ApplyLanguage(TUiLanguage::Polish); }
+void TForm1::MenuItem13Click() { Editor.SelectModel(TRadioModel::FTM200); }
+void TForm1::MenuItem16Click() { Editor.SelectModel(TRadioModel::FTM300); }
+void TForm1::MenuItem7Click() { Editor.SelectLanguage(TUiLanguage::English); }
+void TForm1::MenuItem9Click() { Editor.SelectLanguage(TUiLanguage::Polish); }
 
-void TForm1::ApplyModel(TRadioModel model) {
+// What the editor asks of the window.
+
+int TForm1::SelectedRow(int key) const { return Selector(key).ItemIndex(); }
+
+std::string TForm1::SelectorText(int key) const { return Selector(key).Text(); }
+
+void TForm1::SelectRow(int key, int row) { Selector(key).SetItemIndex(row); }
+
+void TForm1::ShowUnlisted(int key, const std::string& text) {
+  TComboBox& selector = Selector(key);
+  selector.SetItemIndex(-1);
+  selector.SetText(text);
+}
+
+void TForm1::CloseLists() {
+  for (TComboBox* selector : Selectors(CheckedModel())) selector->CloseList();
+}
+
+void TForm1::ShowModel(TRadioModel model) {
   const bool ftm200 = model == TRadioModel::FTM200;
+  const std::array<TComboBox*, 4> shown = Selectors(model);
+  const std::array<TComboBox*, 4> hidden = Selectors(ftm200 ? TRadioModel::FTM300 : TRadioModel::FTM200);
+  // The only step that can fail comes first: the selectors' windows, made
+  // hidden where they wait for their first use.
+  for (TComboBox* selector : shown) selector->Prepare();
   TMenuItem& entry = ftm200 ? MenuItem13 : MenuItem16;
   MenuItem13.SetChecked(ftm200);
   MenuItem16.SetChecked(!ftm200);
   Label4.SetText(entry.Caption());
-  const TRadioModel other = ftm200 ? TRadioModel::FTM300 : TRadioModel::FTM200;
-  const std::array<TComboBox*, 4> shown = Selectors(model), hidden = Selectors(other);
   for (int k = 0; k < 4; ++k) {
     shown[k]->SetVisible(true);
     hidden[k]->SetVisible(false);
-    shown[k]->SetItemIndex(TKeyFunctionTable::DefaultRows[k]);
   }
-  const TUiLanguage language = CheckedLanguage();
-  Label3.SetText(texts::Label3.In(language));
-  Label5.SetText(texts::Label5.In(language));
-  Label6.SetText("");
-  Label6.Repaint();
-  ReleaseSetupFile();
 }
 
-void TForm1::ApplyLanguage(TUiLanguage language) {
+void TForm1::ShowLanguage(TUiLanguage language) {
   const bool polish = language == TUiLanguage::Polish;
   MenuItem9.SetChecked(polish);
   MenuItem7.SetChecked(!polish);
-  Label6.SetText("");
-  Label5.SetText(texts::Label5.In(language));
-  Label3.SetText(texts::Label3.In(language));
-  Button1.SetText(texts::Button1.In(language));
-  Button4.SetText(texts::Button4.In(language));
-  Button3.SetText(texts::Button3.In(language));
-  MenuItem1.SetCaption(texts::MenuItem1.In(language));
-  MenuItem12.SetCaption(texts::MenuItem12.In(language));
-  MenuItem3.SetCaption(texts::MenuItem3.In(language));
-  MenuItem8.SetCaption(texts::MenuItem8.In(language));
-  MenuItem2.SetCaption(texts::MenuItem2.In(language));
-  MenuItem4.SetCaption(texts::MenuItem4.In(language));
-  MenuItem6.SetCaption(texts::MenuItem6.In(language));
-  ReleaseSetupFile();
+}
+
+void TForm1::SetCaption(const char* name, const std::string& caption) {
+  if (TMenuItem* item = MainMenu1.Find(name)) {
+    item->SetCaption(caption);
+    return;
+  }
+  std::visit([&](auto member) { (this->*member).SetText(caption); }, MemberOf(name));
+}
+
+TLabel& TForm1::Line(TTextLine line) {
+  switch (line) {
+    case TTextLine::Status: return Label6;
+    case TTextLine::Size: return Label5;
+    case TTextLine::File: return Label3;
+  }
+  throw std::logic_error("no such text line");
+}
+
+void TForm1::SetLine(TTextLine line, const std::string& text) { Line(line).SetText(text); }
+
+void TForm1::RepaintLine(TTextLine line) { Line(line).Repaint(); }
+
+void TForm1::SetSaveEnabled(bool enabled) {
+  // Disabling would hand the focus on to "Close program", where the next
+  // Space ends the program: "Open file" takes it instead.
+  if (!enabled && GetFocus() == Button4.Handle()) SetFocus(Button1.Handle());
+  Button4.SetEnabled(enabled);
+  MenuItem4.SetEnabled(enabled);
+}
+
+void TForm1::ShowFile(TStream* stream) {
+  if (!stream) {
+    ATBinHex1.OpenStream(nullptr, true);
+    return;
+  }
+  ATBinHex1.OpenStream(stream, true);
+  ATBinHex1.Reload();
+  ATBinHex1.Scroll(TSetupFile::KeyAreaOffset, 0, 3, true);
+  ATBinHex1.SetSelection(TSetupFile::KeyAreaOffset, TSetupFile::KeyCount, false, true);
 }
 
 }  // namespace palvero

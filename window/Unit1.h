@@ -1,7 +1,9 @@
 #pragma once
-// The program's one window: the microphone picture, the selectors for the
-// keys P1 to P4 of the checked radio model, the status lines, the buttons,
-// the menus and the hex view of the open setup file.
+// The program's one window on Windows: the microphone picture, the selectors
+// for the keys P1 to P4 of the checked radio model, the status lines, the
+// buttons, the menus and the hex view of the open setup file. It is built
+// from the window's description (WindowDescription.h); what its commands do
+// is the editor's (KeyEditor.h), which it shows.
 #include <array>
 #include <string>
 
@@ -13,17 +15,18 @@
 #include "toolkit/Image.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
+#include "window/KeyEditor.h"
 #include "window/Languages.h"
 
 namespace palvero {
 
-class TForm1 : public TForm {
+class TForm1 : public TForm, private TEditorView {
  public:
   TForm1();
   ~TForm1() override;
 
   // The menu and the controls. The controls are made in the order of the
-  // layout table in Unit1.cpp: the Tab order follows it, and each key label
+  // window's description: the Tab order follows it, and each key label
   // stands just before its selectors so that assistive tools name the
   // selectors after their key. The FTM-200 selectors (ComboBox7 to
   // ComboBox10) get their windows the first time that model is chosen.
@@ -55,7 +58,8 @@ class TForm1 : public TForm {
   TATBinHex ATBinHex1{*this};
   TOpenDialog OpenDialog1;
 
-  TSetupFile SetupFile;
+  TKeyEditor Editor{*this};
+  TSetupFile& SetupFile = Editor.SetupFile;
 
   // Handlers.
   void FormShow();
@@ -81,11 +85,23 @@ class TForm1 : public TForm {
   bool SaveEnabled() const;
 
  private:
-  void ApplyModel(TRadioModel model);
-  void ApplyLanguage(TUiLanguage language);
-  void ReleaseSetupFile();
-  void SetSaveEnabled(bool enabled);
   void CreateControls();
+  TComboBox& Selector(int key) const;
+
+  // What the editor asks of the window.
+  int SelectedRow(int key) const override;
+  std::string SelectorText(int key) const override;
+  void SelectRow(int key, int row) override;
+  void ShowUnlisted(int key, const std::string& text) override;
+  void CloseLists() override;
+  void ShowModel(TRadioModel model) override;
+  void ShowLanguage(TUiLanguage language) override;
+  void SetCaption(const char* name, const std::string& caption) override;
+  void SetLine(TTextLine line, const std::string& text) override;
+  void RepaintLine(TTextLine line) override;
+  void SetSaveEnabled(bool enabled) override;
+  void ShowFile(TStream* stream) override;
+  TLabel& Line(TTextLine line);
 };
 
 // The main window, while it exists.

@@ -39,10 +39,13 @@ class FaultyStream : public TStream {
   }
   std::size_t Read(void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;
+  std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override;
   bool Flush() override { return !faults_.FlushFails && inner_->Flush(); }
+  void VerifyIdentity() override { inner_->VerifyIdentity(); }
 
  private:
   std::size_t Allowed(const std::optional<std::int64_t>& failAt, std::size_t count);
+  std::size_t AllowedAt(std::int64_t position, const std::optional<std::int64_t>& failAt, std::size_t count);
   std::unique_ptr<TStream> inner_;
   Faults faults_;
 };
