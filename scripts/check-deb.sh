@@ -15,6 +15,7 @@
 # skipped (and the script says so).
 set -eu
 build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAILED: $*"; exit 1; }
 ok() { echo "ok: $*"; }
 
@@ -142,9 +143,10 @@ mkdir -p "$build/screenshots"
 import -display "$display" -window root "$build/screenshots/installed.png"
 [ "$(id -u)" = 0 ] && chown --reference="$build" "$build/screenshots" "$build/screenshots/installed.png"
 ok "screenshot: $build/screenshots/installed.png"
-xprop -display "$display" -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' \
-  || fail "the window has no icon (_NET_WM_ICON)"
-ok "the window has its icon; $(xprop -display "$display" -id "$window" WM_CLASS)"
+# Its icon is the one the package installed (Qt would show a generic one).
+xprop -display "$display" -id "$window" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON \
+  | python3 "$here/window-icon.py" /usr/share/icons/hicolor palvero || fail "the window's icon"
+ok "the window shows PALVERO's icon; $(xprop -display "$display" -id "$window" WM_CLASS)"
 
 # Closed as the user closes it (through the window manager), it ends by itself
 # and has kept the settings it read.
