@@ -9,6 +9,7 @@
 #include "BoxPlacement.h"
 #include "Callback.h"
 #include "ErrorBox.h"
+#include "ErrorBoxText.h"
 #include "Form.h"
 #include "base/Utf.h"
 
@@ -16,9 +17,6 @@ namespace palvero {
 namespace {
 
 TApplication* g_application = nullptr;
-
-constexpr wchar_t kButtonsText[] =
-    L"Press OK to ignore and risk data corruption.\nPress Abort to kill the program.";
 
 // The task dialog exists only in common controls 6, which the manifest asks for.
 TApplication::TTaskDialogFunction FindTaskDialog() {
@@ -121,11 +119,7 @@ void TApplication::ProcessMessages() {
   }
 }
 
-std::string TApplication::ErrorBoxText(const std::string& message) {
-  std::string text = message;
-  if (text.empty() || text.back() != '.') text += '.';
-  return text + "\n\n" + Narrow(kButtonsText);
-}
+std::string TApplication::ErrorBoxText(const std::string& message) { return ErrorBoxContent(message); }
 
 void TApplication::HandleException(std::exception_ptr error) {
   ShowErrorBox(ExceptionText(error));

@@ -47,6 +47,10 @@ constexpr TTextPair UnlistedCode{"Code %s (not in the list)", "Kod %s (spoza lis
 constexpr TTextPair About{
     PALVERO_TITLE ", the %d-bit version for Windows, written by the " PALVERO_PRODUCT_NAME " developers.",
     PALVERO_TITLE ", wersja %d-bitowa dla Windows, autorzy: zespół " PALVERO_PRODUCT_NAME "."};
+// The same for the native Linux edition.
+constexpr TTextPair AboutLinux{
+    PALVERO_TITLE ", the native %d-bit edition for Linux, written by the " PALVERO_PRODUCT_NAME " developers.",
+    PALVERO_TITLE ", natywna wersja %d-bitowa dla Linuksa, autorzy: zespół " PALVERO_PRODUCT_NAME "."};
 }  // namespace texts
 
 }  // namespace palvero
