@@ -122,9 +122,10 @@ add_custom_target(deb ALL
           -DPALVERO_DEB_ARCH=${PALVERO_DEB_ARCH} -DPALVERO_MAINTAINER=${PALVERO_MAINTAINER}
           -DPROJECT_HOMEPAGE_URL=${PROJECT_HOMEPAGE_URL} -DPROJECT_DESCRIPTION=${PROJECT_DESCRIPTION}
           -P ${CMAKE_CURRENT_LIST_DIR}/DebPackage.cmake
-  DEPENDS palvero ${compressed} ${PALVERO_METAINFO} ${dist}/copyright
+  DEPENDS ${compressed} ${PALVERO_METAINFO} ${dist}/copyright
           ${PALVERO_DIST}/palvero.desktop ${PALVERO_DIST}/control.in
   BYPRODUCTS ${PALVERO_DEB} SHA256SUMS
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Packing ${PALVERO_DEB} and SHA256SUMS"
   VERBATIM)
+add_dependencies(deb palvero)
