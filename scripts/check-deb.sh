@@ -16,8 +16,9 @@
 set -eu
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-fail() { echo "FAILED: $*"; exit 1; }
-ok() { echo "ok: $*"; }
+passed=0
+fail() { echo "FAILED: $*"; echo "check-deb: $passed passed, 1 failed"; exit 1; }
+ok() { passed=$((passed + 1)); echo "ok: $*"; }
 
 cd "$build"
 [ -s SHA256SUMS ] || fail "no SHA256SUMS in $build"
@@ -89,6 +90,7 @@ if [ "$(id -u)" != 0 ]; then
     as_root="sudo -n"
   else
     echo "SKIPPED: the install round trip needs root (or sudo without a password); run this script as root"
+    echo "check-deb: $passed passed, 0 failed, 1 skipped"
     exit 0
   fi
 fi
@@ -174,3 +176,4 @@ done < "$tmp/owned")
 [ -z "$left" ] || fail "left after apt-get remove: $left"
 [ -f "$settings" ] && cmp -s "$settings" "$tmp/settings-before" || fail "the user's settings did not survive the removal"
 ok "apt-get removed $package: none of its $(wc -l < "$tmp/owned") paths left, the user's settings kept"
+echo "check-deb: $passed passed, 0 failed"

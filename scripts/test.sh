@@ -1,5 +1,7 @@
 #!/bin/sh
-# Sets up a fresh Debian machine, builds PALVERO and runs every test under Wine.
+# Sets up a fresh Debian machine, builds PALVERO and runs every test: the
+# Windows program's under Wine, the Linux edition's, and the Debian package's
+# checks with its install round trip.
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 "$src/scripts/setup.sh"
@@ -14,8 +16,11 @@ if [ "$(id -u)" = 0 ] && [ -z "${PALVERO_TEST_USER_RUN:-}" ]; then
   mkdir -p "$src/build"
   chown -R "$user" "$src/build"
   home=$(getent passwd "$user" | cut -d: -f6)
-  exec runuser -u "$user" -- env PALVERO_TEST_USER_RUN=1 HOME="$home" USER="$user" \
+  runuser -u "$user" -- env PALVERO_TEST_USER_RUN=1 HOME="$home" USER="$user" \
        sh "$src/scripts/test.sh" "$@"
+  # Installing the Debian package needs root: its checks and round trip run
+  # here, on the package that the ordinary user's run built.
+  exec sh "$src/scripts/check-deb.sh" "$src/build/linux"
 fi
 
 cd "$src"
@@ -39,3 +44,12 @@ if [ "$arch" = win64 ]; then
 fi
 sh scripts/session.sh "build/$arch" "$arch" \
    ctest --test-dir "build/$arch" --output-on-failure -j 2 "$@"
+
+# The Linux edition: its tests, and the Debian package, which a second build
+# of the same commit gives byte for byte.
+cmake --preset linux >/dev/null
+cmake --build --preset linux -j "$(nproc)"
+ctest --preset linux -j 2 "$@"
+sh scripts/reproducible.sh build/linux
+# The package's checks and round trip (as root above, else through sudo).
+[ -n "${PALVERO_TEST_USER_RUN:-}" ] || sh scripts/check-deb.sh build/linux
