@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -32,6 +33,14 @@ THexView::THexView(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAutoFillBackground(true);
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   UpdateMetrics();
+  ShowFrame(false);
+}
+
+void THexView::ShowFrame(bool shown) {
+  setFrameShape(shown ? QFrame::StyledPanel : QFrame::NoFrame);
+  const Qt::ScrollBarPolicy bars = shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+  setHorizontalScrollBarPolicy(bars);
+  setVerticalScrollBarPolicy(bars);
 }
 
 void THexView::UpdateMetrics() {
@@ -39,6 +48,15 @@ void THexView::UpdateMetrics() {
   layout_ = THexLayout::FromMetrics(metrics.horizontalAdvance(QLatin1Char('0')), metrics.height(),
                                     THexColumns::ForSize(size_));
   UpdateScrollBars();
+}
+
+bool THexView::event(QEvent* event) {
+  // Below the window's edge at start: until the user makes room for a line,
+  // no frame or scroll bars peek out under the buttons.
+  if (event->type() == QEvent::Resize)
+    ShowFrame(static_cast<QResizeEvent*>(event)->size().height() >=
+              layout_.LineHeight + horizontalScrollBar()->sizeHint().height() + 4);
+  return QAbstractScrollArea::event(event);
 }
 
 void THexView::changeEvent(QEvent* event) {
@@ -178,11 +196,6 @@ void THexView::scrollContentsBy(int, int) {
 void THexView::resizeEvent(QResizeEvent* event) {
   // Below the window's edge at start: until the user makes room for a line,
   // no frame or scroll bars peek out under the buttons.
-  const bool room = height() >= layout_.LineHeight + horizontalScrollBar()->sizeHint().height() + 4;
-  setFrameShape(room ? QFrame::StyledPanel : QFrame::NoFrame);
-  const Qt::ScrollBarPolicy bars = room ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-  setHorizontalScrollBarPolicy(bars);
-  setVerticalScrollBarPolicy(bars);
   QAbstractScrollArea::resizeEvent(event);
   horizontalOffset_ = std::min(horizontalOffset_, layout_.MaxHorizontalOffset(viewport()->width()));
   EnsureShown();

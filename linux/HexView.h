@@ -52,9 +52,11 @@ class THexView : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void UpdateMetrics();
+  void ShowFrame(bool shown);
   void ResetView(std::int64_t topLine);
   void EnsureShown();
   std::span<const std::uint8_t> LineBytes(std::int64_t line) const;

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -53,23 +55,23 @@ class TWrappedLine : public QLabel {
   }
 };
 
-QFont FontOf(const ui::TFontSpec& spec, ui::TControlKind kind, QFont font) {
-  font.setBold(spec.Bold);
-  if (spec.Height > 0) {
+QFont FontOf(const ui::TFontSpec& part, ui::TControlKind kind, QFont font) {
+  font.setBold(part.Bold);
+  if (part.Height > 0) {
     // Over the picture the text keeps to the picture's pixels; elsewhere a
     // height at 96 dots per inch becomes points, which follow the display.
     if (kind == ui::TControlKind::PictureCaption)
-      font.setPixelSize(spec.Height);
+      font.setPixelSize(part.Height);
     else
-      font.setPointSizeF(spec.Height * 72.0 / 96.0);
+      font.setPointSizeF(part.Height * 72.0 / 96.0);
   }
   return font;
 }
 
-void Colour(QWidget& widget, const ui::TFontSpec& spec) {
-  if (!spec.Color) return;
+void Colour(QWidget& widget, const ui::TFontSpec& part) {
+  if (!part.Color) return;
   QPalette palette = widget.palette();
-  palette.setColor(QPalette::WindowText, QColor(spec.Color->R, spec.Color->G, spec.Color->B));
+  palette.setColor(QPalette::WindowText, QColor(part.Color->R, part.Color->G, part.Color->B));
   widget.setPalette(palette);
 }
 
@@ -137,24 +139,24 @@ void TMainWindow::CreateMenus() {
   // The About command stands at the right end of the bar, on a bar of its own
   // in the corner (a desktop's global menu takes it with the others).
   QMenuBar* right = bar;
-  for (const ui::TMenuSpec& spec : ui::Menus()) {
-    const QString caption = Q(spec.AtStart ? spec.AtStart : spec.Caption.English);
+  for (const ui::TMenuSpec& part : ui::Menus()) {
+    const QString caption = Q(part.AtStart ? part.AtStart : part.Caption.English);
     QAction* action = nullptr;
-    switch (spec.Kind) {
+    switch (part.Kind) {
       case ui::TMenuKind::Menu: {
         QMenu* menu = bar->addMenu(caption);
-        menus_[spec.Name] = menu;
+        menus_[part.Name] = menu;
         action = menu->menuAction();
         break;
       }
       case ui::TMenuKind::Entry:
       case ui::TMenuKind::Check:
-        action = menus_.at(spec.Parent)->addAction(caption);
-        action->setCheckable(spec.Kind == ui::TMenuKind::Check);
-        if (spec.Shortcut.Key)
-          action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + (spec.Shortcut.Key - 'A'))));
+        action = menus_.at(part.Parent)->addAction(caption);
+        action->setCheckable(part.Kind == ui::TMenuKind::Check);
+        if (part.Shortcut.Key)
+          action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + (part.Shortcut.Key - 'A'))));
         break;
-      case ui::TMenuKind::Separator: action = menus_.at(spec.Parent)->addSeparator(); break;
+      case ui::TMenuKind::Separator: action = menus_.at(part.Parent)->addSeparator(); break;
       case ui::TMenuKind::BarCommand:
         if (right == bar && !bar->isNativeMenuBar()) {
           right = new QMenuBar(bar);
@@ -164,8 +166,8 @@ void TMainWindow::CreateMenus() {
         action = right->addAction(caption);
         break;
     }
-    action->setObjectName(spec.Name);
-    actions_[spec.Name] = action;
+    action->setObjectName(part.Name);
+    actions_[part.Name] = action;
   }
 }
 
@@ -179,10 +181,10 @@ void TMainWindow::CreateControls() {
   picture_->setFixedSize(picture_->pixmap().size());
 
   QWidget* previous = nullptr;
-  for (const ui::TControlSpec& spec : ui::Controls()) {
-    const QString caption = Q(spec.Caption.English);
+  for (const ui::TControlSpec& part : ui::Controls()) {
+    const QString caption = Q(part.Caption.English);
     QWidget* widget = nullptr;
-    switch (spec.Kind) {
+    switch (part.Kind) {
       case ui::TControlKind::Button: widget = new QPushButton(caption, central); break;
       case ui::TControlKind::Label: {
         auto* label = new QLabel(caption, central);
@@ -194,7 +196,7 @@ void TMainWindow::CreateControls() {
         auto* label = new QLabel(caption, picture_);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setAttribute(Qt::WA_TranslucentBackground);
-        label->setGeometry(spec.Left - window.PictureLeft, spec.Top - window.PictureTop, spec.Width, spec.Height);
+        label->setGeometry(part.Left - window.PictureLeft, part.Top - window.PictureTop, part.Width, part.Height);
         widget = label;
         break;
       }
@@ -204,18 +206,16 @@ void TMainWindow::CreateControls() {
         selector->setEditable(true);
         selector->setInsertPolicy(QComboBox::NoInsert);
         selector->setMaxVisibleItems(window.SelectorRows);
-        // A list of its rows, not a menu over the current one, in every style.
-        selector->setStyleSheet("QComboBox { combobox-popup: 0; }");
-        for (const std::string& name : TKeyEditor::FunctionNames(spec.Model)) selector->addItem(Q(name));
+        for (const std::string& name : TKeyEditor::FunctionNames(part.Model)) selector->addItem(Q(name));
         widget = selector;
         break;
       }
       case ui::TControlKind::HexView: widget = hexView_ = new THexView(central); break;
     }
-    widget->setObjectName(spec.Name);
-    widget->setFont(FontOf(spec.Font, spec.Kind, widget->font()));
-    Colour(*widget, spec.Font);
-    controls_[spec.Name] = widget;
+    widget->setObjectName(part.Name);
+    widget->setFont(FontOf(part.Font, part.Kind, widget->font()));
+    Colour(*widget, part.Font);
+    controls_[part.Name] = widget;
     // The description's order is the Tab order.
     if (widget->focusPolicy() & Qt::TabFocus) {
       if (previous) setTabOrder(previous, widget);
@@ -223,11 +223,11 @@ void TMainWindow::CreateControls() {
     }
   }
   // Screen readers name each selector after its key.
-  for (const ui::TControlSpec& spec : ui::Controls()) {
-    if (spec.Kind != ui::TControlKind::Selector && spec.Kind != ui::TControlKind::LaterSelector) continue;
+  for (const ui::TControlSpec& part : ui::Controls()) {
+    if (part.Kind != ui::TControlKind::Selector && part.Kind != ui::TControlKind::LaterSelector) continue;
     for (const ui::TControlSpec& label : ui::Controls())
-      if (label.Kind == ui::TControlKind::Label && label.Key == spec.Key) {
-        auto* selector = static_cast<QComboBox*>(Control(spec.Name));
+      if (label.Kind == ui::TControlKind::Label && label.Key == part.Key) {
+        auto* selector = static_cast<QComboBox*>(Control(part.Name));
         selector->setAccessibleName(Q(label.Caption.English));
         // The text field takes the focus, and is what a screen reader names.
         selector->lineEdit()->setAccessibleName(Q(label.Caption.English));
@@ -245,24 +245,25 @@ void TMainWindow::Arrange() {
   auto* left = new QVBoxLayout;
   auto* keys = new QGridLayout;
   auto* buttons = new QHBoxLayout;
-  for (const ui::TControlSpec& spec : ui::Controls()) {
-    QWidget* widget = Control(spec.Name);
-    switch (spec.Kind) {
+  for (const ui::TControlSpec& part : ui::Controls()) {
+    QWidget* widget = Control(part.Name);
+    switch (part.Kind) {
       case ui::TControlKind::Label:
-        if (spec.Key >= 0) keys->addWidget(widget, spec.Key, 0);
+        if (part.Key >= 0) keys->addWidget(widget, part.Key, 0);
         break;
       case ui::TControlKind::Selector:
-      case ui::TControlKind::LaterSelector: keys->addWidget(widget, spec.Key, 1); break;
+      case ui::TControlKind::LaterSelector: keys->addWidget(widget, part.Key, 1); break;
       case ui::TControlKind::Button: buttons->addWidget(widget); break;
       default: break;
     }
   }
-  keys->setColumnStretch(1, 1);
   left->addLayout(keys);
   left->addStretch(1);
   left->addWidget(Line(TTextLine::Status));
-  top->addLayout(left, 1);
+  // A wider window leaves the keys and the picture where they are.
+  top->addLayout(left);
   top->addWidget(picture_, 0, Qt::AlignTop);
+  top->addStretch(1);
   buttons->addStretch(1);
   outer->addLayout(top);
   outer->addWidget(Line(TTextLine::Size));
@@ -361,7 +362,12 @@ void TMainWindow::Button1Click() {
   const TOpenPreset preset = Editor.OpenPreset();
   openDialog_->setNameFilter(FilterOf(preset.Filter));
   openDialog_->selectFile(Q(preset.FileName));
-  if (openDialog_->exec() != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return;
+  const int answer = openDialog_->exec();
+  // A completion list of the typed name can outlive the dialog, and would
+  // take the keys meant for the window.
+  for (QCompleter* completer : openDialog_->findChildren<QCompleter*>())
+    if (completer->popup()) completer->popup()->hide();
+  if (answer != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return;
   LoadSetupFile(openDialog_->selectedFiles().front().toStdString());
 }
 
@@ -412,9 +418,9 @@ void TMainWindow::ShowModel(TRadioModel model) {
     Selector(other, k)->hide();
     Selector(model, k)->show();
   }
-  for (const ui::TControlSpec& spec : ui::Controls())
-    if (spec.Kind == ui::TControlKind::Label && spec.Key >= 0)
-      static_cast<QLabel*>(Control(spec.Name))->setBuddy(Selector(model, spec.Key));
+  for (const ui::TControlSpec& part : ui::Controls())
+    if (part.Kind == ui::TControlKind::Label && part.Key >= 0)
+      static_cast<QLabel*>(Control(part.Name))->setBuddy(Selector(model, part.Key));
 }
 
 void TMainWindow::ShowLanguage(TUiLanguage language) {

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("PALVERO");
   QGuiApplication::setDesktopFileName("palvero");
-  QApplication::setWindowIcon(QIcon(":/palvero/palvero.ico"));
+  QApplication::setWindowIcon(QIcon(":/palvero/palvero.png"));
   palvero::TMainWindow window;
   window.show();
   return QApplication::exec();

@@ -2,10 +2,13 @@
 # Sets up a fresh Debian machine, builds PALVERO and starts it under Wine.
 # Without a display it runs on a private Xvfb (see scripts/session.sh) and
 # saves a picture of the window to build/<arch>/screenshots/running.png.
+#   run.sh linux   builds and starts the native Linux edition instead, the
+#                  same way (its picture: build/linux/screenshots/running.png)
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 "$src/scripts/setup.sh"
 cd "$src"
+if [ "${1:-}" = linux ]; then exec sh scripts/run-linux.sh; fi
 arch=$(sh scripts/wine-arch.sh)
 cmake --preset "$arch" >/dev/null
 cmake --build --preset "$arch" -j "$(nproc)" --target palvero

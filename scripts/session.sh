@@ -21,11 +21,15 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 if [ -z "${DISPLAY:-}" ]; then
-  n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  # Xvfb chooses a free display itself and writes its number once it listens:
+  # two sessions starting at the same moment never share one display.
+  mkdir -p "$build"
+  number="$build/xvfb-display"; rm -f "$number"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" </dev/null >/dev/null 2>&1 &
   xvfb_pid=$!
-  i=0; while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+  i=0; while ! grep -q '[0-9]' "$number" 2>/dev/null && [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done
+  n=$(tr -dc 0-9 <"$number")
+  [ -n "$n" ] || { echo "Xvfb did not start" >&2; exit 1; }
   export DISPLAY=":$n"
   if command -v openbox >/dev/null 2>&1; then
     openbox </dev/null >/dev/null 2>&1 &

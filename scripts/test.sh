@@ -16,11 +16,13 @@ if [ "$(id -u)" = 0 ] && [ -z "${PALVERO_TEST_USER_RUN:-}" ]; then
   mkdir -p "$src/build"
   chown -R "$user" "$src/build"
   home=$(getent passwd "$user" | cut -d: -f6)
+  status=0
   runuser -u "$user" -- env PALVERO_TEST_USER_RUN=1 HOME="$home" USER="$user" \
-       sh "$src/scripts/test.sh" "$@"
+       sh "$src/scripts/test.sh" "$@" || status=$?
   # Installing the Debian package needs root: its checks and round trip run
   # here, on the package that the ordinary user's run built.
-  exec sh "$src/scripts/check-deb.sh" "$src/build/linux"
+  sh "$src/scripts/check-deb.sh" "$src/build/linux" || status=$?
+  exit $status
 fi
 
 cd "$src"
@@ -42,14 +44,16 @@ if [ "$arch" = win64 ]; then
   echo "The 32-bit installer cannot run here: its contents were checked with 7z; the install"
   echo "round trip (installer_round_trip) runs on the 64-bit build's installer."
 fi
+status=0
 sh scripts/session.sh "build/$arch" "$arch" \
-   ctest --test-dir "build/$arch" --output-on-failure -j 2 "$@"
-
-# The Linux edition: its tests, and the Debian package, which a second build
-# of the same commit gives byte for byte.
+   ctest --test-dir "build/$arch" --output-on-failure -j 2 "$@" || status=$?
+# The native Linux edition: its own preset, its tests on Qt's offscreen
+# platform, and its end-to-end test on a private Xvfb.
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$(nproc)"
-ctest --preset linux -j 2 "$@"
-sh scripts/reproducible.sh build/linux
-# The package's checks and round trip (as root above, else through sudo).
-[ -n "${PALVERO_TEST_USER_RUN:-}" ] || sh scripts/check-deb.sh build/linux
+ctest --preset linux -j 2 "$@" || status=$?
+# Its Debian package: a second build of the same commit gives the same bytes;
+# the checks and the install round trip run as root (above), else through sudo.
+sh scripts/reproducible.sh build/linux || status=$?
+[ -n "${PALVERO_TEST_USER_RUN:-}" ] || sh scripts/check-deb.sh build/linux || status=$?
+exit $status

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnlistedCase{"EveryKey", false, false, {0x01, 0x02, 0xA0, 0xFE},
                      {"Code 01 (not in the list)", "Code 02 (not in the list)", "Code A0 (not in the list)",
                       "Code FE (not in the list)"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(KeyCodes, AFunctionChosenOverAnUnlistedCodeReplacesIt) {
   TForm1& f = Form();
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedCase{"OtherCase", "scan", std::nullopt},
                     TypedCase{"TrailingBlankMissing", "F", std::nullopt},
                     TypedCase{"NoSuchName", "GMX", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace palvero::test

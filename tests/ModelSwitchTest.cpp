@@ -1,7 +1,8 @@
 // A switch to the FTM 200 makes that model's selectors' windows the first
 // time. When the system refuses a window (USER or desktop heap exhausted),
-// the switch happens not at all: caused here for real with a CBT hook, which
-// makes CreateWindowExW fail as the system does when it refuses.
+// the switch happens not at all. Caused here for real: a CBT hook gives the
+// new window a procedure that refuses WM_NCCREATE, so that CreateWindowExW
+// fails as it does when the system refuses.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -25,13 +26,18 @@ class RefuseComboBoxes {
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND) {
+      const HWND window = reinterpret_cast<HWND>(wParam);
       const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
-      const LPCWSTR name = create->lpcs->lpszClass;
-      if (!IS_INTRESOURCE(name) && lstrcmpiW(name, L"COMBOBOX") == 0 &&
-          !(create->lpcs->style & WS_VISIBLE))
-        return 1;
+      wchar_t name[32] = {};
+      GetClassNameW(window, name, 32);
+      if (lstrcmpiW(name, L"ComboBox") == 0 && !(create->lpcs->style & WS_VISIBLE))
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Refuse));
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static LRESULT CALLBACK Refuse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) return FALSE;
+    return DefWindowProcW(window, message, wParam, lParam);
   }
   HHOOK hook_;
 };

@@ -1,6 +1,9 @@
 // The Linux window as it starts and as the user moves around it: its
 // controls, captions in both languages, menus, keyboard, accessible names.
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QDir>
+#include <QImage>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -69,6 +72,15 @@ TEST_F(LinuxWindow, StartsAsFtm300InEnglishWithTheControlsOfTheWindowsProgram) {
   }
   EXPECT_EQ(Shown(TRadioModel::FTM300), (std::vector<std::string>{"GM", "BUTTON OFF", "BUTTON OFF", "BUTTON OFF"}));
   EXPECT_EQ(Items(Selector(TRadioModel::FTM300, 0))[3], "F ");
+  // The list drops down eight rows at a time.
+  QComboBox* p1 = Selector(TRadioModel::FTM300, 0);
+  p1->showPopup();
+  QAbstractItemView* list = p1->view();
+  ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
+  const int row = list->sizeHintForRow(0);
+  EXPECT_GE(list->viewport()->height(), 8 * row - 2);
+  EXPECT_LT(list->viewport()->height(), 9 * row);
+  p1->hidePopup();
 
   // The three text lines.
   EXPECT_EQ(Text("Label6"), "   ");
@@ -290,6 +302,30 @@ TEST_F(LinuxWindow, AboutNamesTheEditionInTheCheckedLanguage) {
     EXPECT_EQ(text, std::string(language) == "MenuItem9"
                         ? "PALVERO 1.1, natywna wersja 64-bitowa dla Linuksa, autorzy: zespół PALVERO."
                         : "PALVERO 1.1, the native 64-bit edition for Linux, written by the PALVERO developers.");
+  }
+}
+
+// Pictures of the window with a file loaded and the hex view uncovered, in
+// both languages, left in the build folder to be looked at.
+TEST_F(LinuxWindow, ScreenshotsInBothLanguages) {
+  TMainWindow& window = Start();
+  const std::string path = test::MakeSetupFile(files_, "SYSFTM300D.dat", 4096, {0x11, 0x17, 0xDE, 0xF9});
+  window.resize(window.width() + 260, window.height() + 330);
+  ASSERT_TRUE(WaitFor([&] { return window.HexView()->height() > 300; }));
+  QDir().mkpath(PALVERO_SCREENSHOT_DIR);
+  for (const char* language : {"MenuItem7", "MenuItem9"}) {
+    window.Click(language);
+    window.LoadSetupFile(path);
+    QApplication::processEvents();
+    const QString file = QString(PALVERO_SCREENSHOT_DIR) + (language == std::string("MenuItem7") ? "/window-english.png"
+                                                                                                   : "/window-polish.png");
+    const QImage picture = window.grab().toImage();
+    ASSERT_TRUE(picture.save(file)) << file.toStdString();
+    // The model's name is drawn in white over the dark picture.
+    const QPoint name = Label("Label4")->mapTo(&window, Label("Label4")->rect().center());
+    bool white = false;
+    for (int dx = -30; dx <= 30 && !white; ++dx) white = picture.pixelColor(name + QPoint(dx, 0)) == Qt::white;
+    EXPECT_TRUE(white) << "no white text over the picture";
   }
 }
 

@@ -1,0 +1,99 @@
+#!/bin/sh
+# The built Linux program in its own process, on a private Xvfb with a window
+# manager, driven from outside with xdotool as a user would with the keyboard:
+# choose FTM 200 and Polish, open a setup file, choose SCAN for P3, save, close;
+# then check the bytes on disk and the stored settings, and start it again.
+# Screenshots go to SHOT_DIR.
+#   end_to_end.sh PROGRAM SHOT_DIR
+set -eu
+program=$1; shots=$2
+mkdir -p "$shots"
+work=$(mktemp -d)
+xvfb=""; wm=""; app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+fail() { echo "FAILED: $*"; import -window root "$shots/end-to-end-failure.png" 2>/dev/null || true; exit 1; }
+
+# Xvfb picks a free display itself and tells its number.
+display=$(mktemp)
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp </dev/null >"$display" 2>/dev/null &
+xvfb=$!
+i=0; while [ ! -s "$display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+n=$(cat "$display"); rm -f "$display"
+[ -n "$n" ] || { echo "Xvfb did not start" >&2; exit 2; }
+export DISPLAY=":$n" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config"
+openbox </dev/null >/dev/null 2>&1 &
+wm=$!
+sleep 0.5
+
+# A setup file of 700 bytes: a pattern, and the factory keys DC 17 DC DC at 607.
+card="$work/card"; mkdir -p "$card"
+file="$card/SYSFTM200D.dat"
+python3 -c '
+import sys
+data = bytearray((i * 7 + i // 256) & 0xFF for i in range(700))
+data[607:611] = bytes([0xDC, 0x17, 0xDC, 0xDC])
+open(sys.argv[1], "wb").write(data)
+data[609] = 0xDE
+open(sys.argv[2], "wb").write(data)' "$file" "$work/expected.dat"
+
+start() {
+  "$program" >"$work/program.log" 2>&1 &
+  app=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^PALVERO 1\.1$' | head -1) || fail "no window"
+  xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+  sleep 0.5
+}
+keys() { xdotool key --delay 150 "$@"; sleep 0.4; }
+wait_exit() {
+  i=0; while kill -0 "$app" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+  kill -0 "$app" 2>/dev/null && fail "the program did not end on Close program"
+  wait "$app" || fail "the program ended with $?"
+  app=""
+}
+
+start
+# Radio > FTM 200 (the menu opens on its first entry), then Language > Polski:
+# "Language" has no access key yet, so Right from the Radio menu.
+keys alt+r Return
+keys alt+r Right Down Return
+# Open: the dialog proposes SYSFTM200D.dat; the path is typed in its name field.
+keys ctrl+o
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^(Open|Otw)' | head -1) || fail "no open dialog"
+xdotool type --delay 20 "$file"; sleep 0.5
+keys Return
+# A completion list that was up took the first Return.
+xdotool search --onlyvisible --name '^(Open|Otw)' >/dev/null 2>&1 && keys Return
+sleep 0.5
+# From "Open file" to P3: Save file, Close program, P1, P2, P3.
+keys Tab Tab Tab Tab Tab
+keys ctrl+a
+xdotool type --delay 30 "SCAN"
+keys Return ctrl+s
+cmp "$file" "$work/expected.dat" || fail "the file on disk is not the one expected: $(od -A d -t x1 -j 604 -N 10 "$file")"
+echo "Saved: 0xDE at offset 609, every other byte as it was, $(wc -c <"$file") bytes."
+xdotool windowsize "$wid" 700 640; sleep 1
+import -window root "$shots/end-to-end-saved.png"
+
+# Close program from the File menu (Plik): up from its first entry to the last.
+keys alt+p Up Return
+wait_exit
+grep -qx 'Model=menuitem13' "$XDG_CONFIG_HOME/PALVERO/PALVERO.conf" || fail "FTM 200 was not stored"
+grep -qx 'Lang=PL' "$XDG_CONFIG_HOME/PALVERO/PALVERO.conf" || fail "Polish was not stored"
+echo "Stored: $(tr '\n' ' ' <"$XDG_CONFIG_HOME/PALVERO/PALVERO.conf")"
+
+# The next start reads them: its picture shows FTM 200 and Polish, and its
+# close stores them again (a start that had not read them would store FTM 300
+# and English).
+start
+import -window root "$shots/end-to-end-next-start.png"
+keys alt+p Up Return
+wait_exit
+grep -qx 'Model=menuitem13' "$XDG_CONFIG_HOME/PALVERO/PALVERO.conf" || fail "the next start did not keep FTM 200"
+grep -qx 'Lang=PL' "$XDG_CONFIG_HOME/PALVERO/PALVERO.conf" || fail "the next start did not keep Polish"
+echo "The next start kept FTM 200 and Polish. Screenshots: $shots/end-to-end-*.png"
