@@ -146,7 +146,7 @@ import -display "$display" -window root "$build/screenshots/installed.png"
 [ "$(id -u)" = 0 ] && chown --reference="$build" "$build/screenshots" "$build/screenshots/installed.png"
 ok "screenshot: $build/screenshots/installed.png"
 # Its icon is the one the package installed (Qt would show a generic one).
-xprop -display "$display" -id "$window" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON \
+xprop -display "$display" -id "$window" -len 100000000 -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON \
   | python3 "$here/window-icon.py" /usr/share/icons/hicolor palvero || fail "the window's icon"
 ok "the window shows PALVERO's icon; $(xprop -display "$display" -id "$window" WM_CLASS)"
 
