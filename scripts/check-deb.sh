@@ -4,7 +4,7 @@
 # 1. SHA256SUMS matches and lists the package, which holds exactly the
 #    program's files; lintian reports no error and no warning;
 #    desktop-file-validate passes the desktop entry and appstreamcli the
-#    AppStream metadata.
+#    AppStream metadata, alone and with the rest of the package's tree.
 # 2. The round trip, as root (or through sudo): apt-get installs the package
 #    with its dependencies from Debian; /usr/bin/palvero, started by an
 #    ordinary user under Xvfb, shows its window with its icon and, closed,
@@ -84,6 +84,9 @@ desktop-file-validate "$tmp/tree/usr/share/applications/palvero.desktop" || fail
 ok "desktop-file-validate usr/share/applications/palvero.desktop"
 appstreamcli validate --no-net --explain "$tmp/tree/$metainfo" || fail "appstreamcli validate $metainfo"
 ok "appstreamcli validate $metainfo"
+# The metadata together with the desktop entry and icons it names.
+appstreamcli validate-tree --no-net --explain "$tmp/tree" || fail "appstreamcli validate-tree"
+ok "appstreamcli validate-tree: the metadata, the desktop entry and the icons together"
 
 if [ "$(id -u)" != 0 ]; then
   if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
