@@ -10,6 +10,11 @@ add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
                     -ffile-prefix-map=${CMAKE_BINARY_DIR}/=
                     -ffunction-sections -fdata-sections)
 add_link_options(-Wl,--gc-sections -Wl,--as-needed)
+# Qt's resources without the files' dates, which a checkout sets anew.
+set(CMAKE_AUTORCC_OPTIONS --format-version 1)
+# The Debian package (target deb), and the hardening Debian's own packages are
+# built with, for every target below.
+include(${CMAKE_CURRENT_LIST_DIR}/Debian.cmake)
 
 function(palvero_warnings target)
   target_compile_options(${target} PRIVATE ${PALVERO_WARNINGS})

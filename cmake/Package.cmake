@@ -6,35 +6,15 @@
 # one (scripts/sign-release.sh: the signed exe, packed into signed/).
 #
 # Both packages store file dates, so every file goes in with one date,
-# SOURCE_DATE_EPOCH: the caller's, else the date of the commit the sources
-# are at, else (no git, e.g. a source tarball) a fixed date, 2026-12-16 00:00 UTC.
+# SOURCE_DATE_EPOCH (cmake/SourceDateEpoch.cmake).
 # The zip is written by Info-ZIP's zip with no owner or extra time fields
 # (-X), the files in a fixed order, dates in UTC; the installer by CPack's
 # NSIS generator (cmake/nsis/NSIS.template.in), whose staged files get the
 # same date (cmake/StageFiles.cmake).
-set(fallback_epoch 1797379200)
+include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
 if(NOT DEFINED OUTPUT_DIR)
   set(OUTPUT_DIR ${BINARY_DIR})
 endif()
-
-if("$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
-  set(epoch $ENV{SOURCE_DATE_EPOCH})
-else()
-  set(epoch ${fallback_epoch})
-  find_program(GIT git)
-  if(GIT)
-    # safe.directory: CI's clone belongs to root while the build runs as an
-    # ordinary user, and git refuses to read someone else's repository.
-    execute_process(COMMAND ${GIT} -c safe.directory=* -C ${SOURCE_DIR} log -1 --format=%ct
-                    OUTPUT_VARIABLE commit_date OUTPUT_STRIP_TRAILING_WHITESPACE
-                    RESULT_VARIABLE status ERROR_QUIET)
-    if(status EQUAL 0 AND commit_date MATCHES "^[0-9]+$")
-      set(epoch ${commit_date})
-    endif()
-  endif()
-endif()
-set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-set(ENV{TZ} UTC)
 
 function(run)
   execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)

@@ -3,6 +3,8 @@
 #   microphone.svg -> microphone.png  (184 x 240, RGBA, shown in the main window)
 #   palvero.svg    -> palvero.ico     (16, 24, 32, 48, 64, 128 and 256 pixels)
 #                  -> palvero.png     (256 pixels: the Linux window's icon)
+#                  -> icons/hicolor/NxN/apps/palvero.png  (the Linux package's
+#                     icon theme sizes 16 to 256; the SVG itself is the scalable one)
 # The generated files are committed, so building needs none of these tools.
 # Needs rsvg-convert (librsvg2-bin) and icotool (icoutils).
 set -eu
@@ -24,4 +26,10 @@ cp "$tmp/256.png" palvero.png
 # shellcheck disable=SC2086
 icotool -c -o palvero.ico $small -r "$tmp/256.png"
 
-file microphone.png palvero.ico palvero.png
+# The Linux edition's icon, in the freedesktop hicolor theme's layout.
+for size in 16 22 24 32 48 64 128 256; do
+  mkdir -p icons/hicolor/${size}x$size/apps
+  rsvg-convert -w $size -h $size -f png -o icons/hicolor/${size}x$size/apps/palvero.png palvero.svg
+done
+
+file microphone.png palvero.ico palvero.png icons/hicolor/*/apps/palvero.png

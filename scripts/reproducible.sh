@@ -1,33 +1,43 @@
 #!/bin/sh
 # Proves that the release is reproducible: builds it once more from a copy of
-# the sources in another folder, into another build folder, and compares the
-# exe, its debug information, the zip, the installer and SHA256SUMS byte for
-# byte with a first build.
+# the sources in another folder, into another build folder, and compares it
+# byte for byte with a first build: for Windows the exe, its debug
+# information, the zip, the installer and SHA256SUMS; for Linux the Debian
+# package and SHA256SUMS.
 #   reproducible.sh [FIRST_BUILD_DIR]
-# FIRST_BUILD_DIR: a finished build of these sources (test.sh passes
-# build/win32, so only the second build costs time: the release targets alone,
-# no tests). Without it, the script builds the release twice itself.
+# FIRST_BUILD_DIR: a finished build of these sources, Windows or Linux (test.sh
+# passes build/win32 and build/linux, so only the second build costs time:
+# the release targets alone, no tests). Without it, the script builds the
+# Windows release twice itself.
 # Both builds take the same SOURCE_DATE_EPOCH (the commit's date, see
-# cmake/Package.cmake), so the copy of the sources is made with git's data.
+# cmake/SourceDateEpoch.cmake), so the copy of the sources is made with git's data.
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 work="$src/build/reproducible"
 jobs=$(nproc)
 
-# Configures and builds the release targets of the sources $1 in $2.
+# Configures and builds the release targets of the sources $1 in $2: the
+# Windows release with the toolchain file $3, else the Linux package.
 build_release() {
-  cmake -S "$1" -B "$2" -DCMAKE_TOOLCHAIN_FILE="$1/cmake/i686-w64-mingw32.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DPALVERO_TESTS=OFF >/dev/null
-  cmake --build "$2" --target release -j "$jobs" >/dev/null
+  if [ -n "$3" ]; then
+    cmake -S "$1" -B "$2" -DCMAKE_TOOLCHAIN_FILE="$1/cmake/$3" \
+          -DCMAKE_BUILD_TYPE=Release -DPALVERO_TESTS=OFF >/dev/null
+    cmake --build "$2" --target release -j "$jobs" >/dev/null
+  else
+    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DPALVERO_TESTS=OFF >/dev/null
+    cmake --build "$2" --target deb -j "$jobs" >/dev/null
+  fi
 }
 
 rm -rf "$work"; mkdir -p "$work"
 if [ $# -ge 1 ]; then
   first=$(cd "$1" && pwd)
+  toolchain=$(sed -n 's|^CMAKE_TOOLCHAIN_FILE:[A-Z]*=.*/||p' "$first/CMakeCache.txt")
 else
   first="$work/first"
+  toolchain=i686-w64-mingw32.cmake
   echo "First build of the release: $first"
-  build_release "$src" "$first"
+  build_release "$src" "$first" "$toolchain"
 fi
 
 # The copy: every file but the build folders, in a folder of another length.
@@ -36,11 +46,11 @@ mkdir -p "$copy"
 (cd "$src" && tar --exclude=./build -cf - .) | (cd "$copy" && tar -xf -)
 second="$work/second-build"
 echo "Second build of the release: sources $copy, build $second"
-build_release "$copy" "$second"
+build_release "$copy" "$second" "$toolchain"
 
 status=0
-for file in window/palvero.exe window/palvero.exe.debug SHA256SUMS \
-            $(sed 's/^[0-9a-f]*  //' "$first/SHA256SUMS"); do
+if [ -n "$toolchain" ]; then programs="window/palvero.exe window/palvero.exe.debug"; else programs=""; fi
+for file in $programs SHA256SUMS $(sed 's/^[0-9a-f]*  //' "$first/SHA256SUMS"); do
   if cmp -s "$first/$file" "$second/$file"; then
     echo "identical: $file ($(wc -c < "$first/$file") bytes)"
   else

@@ -1,6 +1,8 @@
 #!/bin/sh
-# Sets up a fresh Debian machine, builds PALVERO and runs every test under Wine.
-#   test.sh [CTEST_ARGS...]          CI: both presets, the release checks, every test
+# Sets up a fresh Debian machine, builds PALVERO and runs every test: the
+# Windows program's under Wine, the Linux edition's, and the Debian package's
+# checks with its install round trip.
+#   test.sh [CTEST_ARGS...]          CI: every preset, the release checks, every test
 #   test.sh --quick [CTEST_ARGS...]  for fixing a test: builds only the preset this
 #                                    machine's Wine runs, then runs ctest with the
 #                                    arguments given (e.g. --quick -R installer)
@@ -18,8 +20,13 @@ if [ "$(id -u)" = 0 ] && [ -z "${PALVERO_TEST_USER_RUN:-}" ]; then
   mkdir -p "$src/build"
   chown -R "$user" "$src/build"
   home=$(getent passwd "$user" | cut -d: -f6)
-  exec runuser -u "$user" -- env PALVERO_TEST_USER_RUN=1 HOME="$home" USER="$user" \
-       sh "$src/scripts/test.sh" "$@"
+  status=0
+  runuser -u "$user" -- env PALVERO_TEST_USER_RUN=1 HOME="$home" USER="$user" \
+       sh "$src/scripts/test.sh" "$@" || status=$?
+  # Installing the Debian package needs root: its checks and round trip run
+  # here, on the package that the ordinary user's run built.
+  sh "$src/scripts/check-deb.sh" "$src/build/linux" || status=$?
+  exit $status
 fi
 
 cd "$src"
@@ -56,4 +63,8 @@ sh scripts/session.sh "build/$arch" "$arch" \
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$(nproc)"
 ctest --preset linux -j 2 "$@" || status=$?
+# Its Debian package: a second build of the same commit gives the same bytes;
+# the checks and the install round trip run as root (above), else through sudo.
+sh scripts/reproducible.sh build/linux || status=$?
+[ -n "${PALVERO_TEST_USER_RUN:-}" ] || sh scripts/check-deb.sh build/linux || status=$?
 exit $status

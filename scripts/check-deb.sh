@@ -1,0 +1,182 @@
+#!/bin/sh
+# Checks the Debian package of a linux build as a Linux user gets it:
+#   check-deb.sh BUILD_DIR
+# 1. SHA256SUMS matches and lists the package, which holds exactly the
+#    program's files; lintian reports no error and no warning;
+#    desktop-file-validate passes the desktop entry and appstreamcli the
+#    AppStream metadata, alone and with the rest of the package's tree.
+# 2. The round trip, as root (or through sudo): apt-get installs the package
+#    with its dependencies from Debian; /usr/bin/palvero, started by an
+#    ordinary user under Xvfb, shows its window with its icon and, closed,
+#    keeps the user's settings; apt-get removes the package, and nothing of it
+#    is left but those settings. A screenshot of the installed program's
+#    window goes to BUILD_DIR/screenshots/installed.png.
+# Without root and without sudo that needs no password, the round trip is
+# skipped (and the script says so).
+set -eu
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+passed=0
+fail() { echo "FAILED: $*"; echo "check-deb: $passed passed, 1 failed"; exit 1; }
+ok() { passed=$((passed + 1)); echo "ok: $*"; }
+
+cd "$build"
+[ -s SHA256SUMS ] || fail "no SHA256SUMS in $build"
+sha256sum --check --strict SHA256SUMS || fail "SHA256SUMS does not match"
+deb=$(sed -n 's/^[0-9a-f]\{64\}  \(.*\.deb\)$/\1/p' SHA256SUMS)
+[ -n "$deb" ] && [ "$(wc -l < SHA256SUMS)" -eq 1 ] || fail "SHA256SUMS lists other files than one package"
+package=$(dpkg-deb -f "$deb" Package)
+version=$(dpkg-deb -f "$deb" Version)
+[ "$deb" = "${package}_${version}_$(dpkg-deb -f "$deb" Architecture).deb" ] || fail "$deb is not named after its control fields"
+title="PALVERO $version"
+
+tmp=$(mktemp -d)
+xvfb_pid=""; wm_pid=""; program_pid=""; installed=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  # A failed round trip leaves no package behind.
+  if [ -n "$installed" ] && dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q installed; then
+    DEBIAN_FRONTEND=noninteractive $as_root apt-get remove -y -q "$package" >/dev/null 2>&1 || true
+  fi
+  rm -rf "$tmp"
+}
+as_root=""
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# What the package holds: exactly these files (and their folders).
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort > "$tmp/files"
+metainfo=$(grep '^usr/share/metainfo/.*\.metainfo\.xml$' "$tmp/files" || true)
+{
+  echo "usr/bin/palvero"
+  echo "usr/share/applications/palvero.desktop"
+  for file in USER-GUIDE.txt changelog.gz copyright; do echo "usr/share/doc/$package/$file"; done
+  for size in 16 22 24 32 48 64 128 256; do echo "usr/share/icons/hicolor/${size}x$size/apps/palvero.png"; done
+  echo "usr/share/icons/hicolor/scalable/apps/palvero.svg"
+  echo "usr/share/man/man1/palvero.1.gz"
+  echo "${metainfo:-usr/share/metainfo/ID.metainfo.xml}"
+} | sort > "$tmp/expected"
+diff "$tmp/expected" "$tmp/files" || fail "$deb does not hold exactly the program's files (- missing, + extra)"
+ok "$deb holds the program's $(wc -l < "$tmp/files") files"
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "$deb does not depend on Qt's widgets library"
+ok "Depends: $(dpkg-deb -f "$deb" Depends)"
+
+# The validators. lintian refuses nothing as root but says it is not
+# recommended: as root it runs as the ordinary user that runs the program.
+# (setpriv runs the command itself, so a background one's pid is its own.)
+if [ "$(id -u)" = 0 ]; then
+  user=palvero-test
+  id "$user" >/dev/null 2>&1 || user=nobody
+  as_user="setpriv --reuid=$user --regid=$(id -g "$user") --init-groups"
+else
+  user=$(id -un)
+  as_user=""
+fi
+cp "$deb" "$tmp/"; chmod 0755 "$tmp"; chmod 0644 "$tmp/$deb"
+echo "lintian $deb:"
+$as_user lintian --fail-on error,warning --display-level '>=pedantic' "$tmp/$deb" \
+  || fail "lintian reports errors or warnings"
+ok "lintian: no error, no warning"
+dpkg-deb -x "$deb" "$tmp/tree"
+desktop-file-validate "$tmp/tree/usr/share/applications/palvero.desktop" || fail "desktop-file-validate"
+ok "desktop-file-validate usr/share/applications/palvero.desktop"
+appstreamcli validate --no-net --explain "$tmp/tree/$metainfo" || fail "appstreamcli validate $metainfo"
+ok "appstreamcli validate $metainfo"
+# The metadata together with the desktop entry and icons it names.
+appstreamcli validate-tree --no-net --explain "$tmp/tree" || fail "appstreamcli validate-tree"
+ok "appstreamcli validate-tree: the metadata, the desktop entry and the icons together"
+
+if [ "$(id -u)" != 0 ]; then
+  if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    as_root="sudo -n"
+  else
+    echo "SKIPPED: the install round trip needs root (or sudo without a password); run this script as root"
+    echo "check-deb: $passed passed, 0 failed, 1 skipped"
+    exit 0
+  fi
+fi
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q installed; then
+  fail "$package is installed on this machine already: remove it first (apt-get remove $package)"
+fi
+
+# Install as a user would, dependencies from Debian's archive.
+installed=yes
+DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -q "$tmp/$deb" > "$tmp/apt.log" 2>&1 \
+  || { cat "$tmp/apt.log"; fail "apt-get install ./$deb"; }
+dpkg-query -W -f='${Status} ${Version}' "$package" | grep -qx "install ok installed $version" \
+  || fail "$package $version is not installed after apt-get install"
+dpkg-query -L "$package" | grep -vx '/\.' | sort > "$tmp/owned"
+missing=$(sed 's|^|/|' "$tmp/files" | while read -r file; do [ -f "$file" ] || echo "$file"; done)
+[ -z "$missing" ] || fail "not installed: $missing"
+[ -x /usr/bin/palvero ] || fail "/usr/bin/palvero is not executable"
+ok "apt-get installed $package $version and its dependencies: /usr/bin/palvero and $(($(wc -l < "$tmp/files") - 1)) more files"
+
+# The program starts for an ordinary user, with a home of its own holding the
+# settings an earlier run left (FTM-200, Polish), on a display of our own.
+home="$tmp/home"
+settings="$home/.config/PALVERO/PALVERO.conf"
+mkdir -p "$(dirname "$settings")"
+printf '[General]\nLang=PL\nModel=menuitem13\n' > "$settings"
+cp "$settings" "$tmp/settings-before"
+[ "$(id -u)" = 0 ] && chown -R "$user" "$home"
+n=90
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+xvfb_pid=$!
+i=0; while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+display=":$n"
+DISPLAY=$display openbox </dev/null >/dev/null 2>&1 &
+wm_pid=$!
+sleep 1
+$as_user env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin DISPLAY="$display" LANG=C.UTF-8 \
+  /usr/bin/palvero </dev/null > "$tmp/program.log" 2>&1 &
+program_pid=$!
+window=""
+i=0
+while [ $i -lt 60 ]; do
+  window=$(xwininfo -display "$display" -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{ print $1; exit }')
+  [ -n "$window" ] && break
+  kill -0 "$program_pid" 2>/dev/null || { cat "$tmp/program.log"; fail "/usr/bin/palvero ended before showing a window"; }
+  sleep 0.5; i=$((i + 1))
+done
+[ -n "$window" ] || { cat "$tmp/program.log"; fail "/usr/bin/palvero showed no window \"$title\" within 30 s"; }
+ok "/usr/bin/palvero shows its window \"$title\" ($window)"
+sleep 1
+mkdir -p "$build/screenshots"
+import -display "$display" -window root "$build/screenshots/installed.png"
+[ "$(id -u)" = 0 ] && chown --reference="$build" "$build/screenshots" "$build/screenshots/installed.png"
+ok "screenshot: $build/screenshots/installed.png"
+# Its icon is the one the package installed (Qt would show a generic one).
+xprop -display "$display" -id "$window" -len 100000000 -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON \
+  | python3 "$here/window-icon.py" /usr/share/icons/hicolor palvero || fail "the window's icon"
+ok "the window shows PALVERO's icon; $(xprop -display "$display" -id "$window" WM_CLASS)"
+
+# Closed as the user closes it (through the window manager), it ends by itself
+# and has kept the settings it read.
+DISPLAY=$display wmctrl -F -c "$title" || fail "wmctrl could not close \"$title\""
+i=0
+while kill -0 "$program_pid" 2>/dev/null && [ $i -lt 20 ]; do sleep 0.5; i=$((i + 1)); done
+kill -0 "$program_pid" 2>/dev/null && fail "/usr/bin/palvero did not end within 10 s of its window closing"
+status=0; wait "$program_pid" || status=$?
+program_pid=""
+[ $status = 0 ] || { cat "$tmp/program.log"; fail "/usr/bin/palvero ended with status $status"; }
+cmp -s "$settings" "$tmp/settings-before" || { cat "$settings"; fail "the settings changed: $settings"; }
+ok "closed: /usr/bin/palvero ended with status 0 and kept the settings in $settings"
+
+DEBIAN_FRONTEND=noninteractive $as_root apt-get remove -y -q "$package" > "$tmp/apt.log" 2>&1 \
+  || { cat "$tmp/apt.log"; fail "apt-get remove $package"; }
+installed=""
+state=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
+case $state in ""|"un "*|"n"*) ;; *) fail "$package is still known to dpkg after removing it: $state" ;; esac
+# Every file of it is gone; a folder stays only while another package owns it.
+left=$(while read -r path; do
+  [ -e "$path" ] || continue
+  if [ -d "$path" ] && [ ! -L "$path" ] && dpkg-query -S "$path" >/dev/null 2>&1; then continue; fi
+  echo "$path"
+done < "$tmp/owned")
+[ -z "$left" ] || fail "left after apt-get remove: $left"
+[ -f "$settings" ] && cmp -s "$settings" "$tmp/settings-before" || fail "the user's settings did not survive the removal"
+ok "apt-get removed $package: none of its $(wc -l < "$tmp/owned") paths left, the user's settings kept"
+echo "check-deb: $passed passed, 0 failed"
