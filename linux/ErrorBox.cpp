@@ -67,16 +67,6 @@ void ShowErrorBox(QWidget* parent, const std::string& message) {
   }
 }
 
-std::string ExceptionText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "Unknown error";
-}
-
 void Guarded(QWidget* parent, const std::function<void()>& handler) noexcept {
   try {
     handler();

@@ -10,14 +10,13 @@
 #include <functional>
 #include <string>
 
+#include "toolkit/ErrorBoxText.h"
+
 class QMessageBox;
 
 namespace palvero {
 
 void ShowErrorBox(QWidget* parent, const std::string& message);
-
-// The text of an exception, as the box shows it.
-std::string ExceptionText(std::exception_ptr error);
 
 // Runs a handler; an exception it raises goes to the error box.
 void Guarded(QWidget* parent, const std::function<void()>& handler) noexcept;

@@ -19,16 +19,6 @@ void ShowPlainError(std::exception_ptr error) {
 
 }  // namespace
 
-std::string ExceptionText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "Unknown error";
-}
-
 TExceptionHandler SetExceptionHandler(TExceptionHandler handler) {
   TExceptionHandler old = std::move(Handler());
   Handler() = std::move(handler);

@@ -8,15 +8,14 @@
 #include <functional>
 #include <string>
 
+#include "toolkit/ErrorBoxText.h"
+
 namespace palvero {
 
 using TExceptionHandler = std::function<void(std::exception_ptr)>;
 
 // Installed by the application object; replaced handlers are returned.
 TExceptionHandler SetExceptionHandler(TExceptionHandler handler);
-
-// The text an exception carries ("Unknown error" when it carries none).
-std::string ExceptionText(std::exception_ptr error);
 
 // Call inside catch (...): passes the current exception to the handler.
 void HandleCallbackException() noexcept;

@@ -1,12 +1,24 @@
 #pragma once
 // What the error box says, on every platform: the error's own text with a
 // full stop, an empty line, then what its two buttons do.
+#include <exception>
 #include <string>
 
 namespace palvero {
 
 inline constexpr char ErrorBoxButtonsText[] =
     "Press OK to ignore and risk data corruption.\nPress Abort to kill the program.";
+
+// The text an exception carries ("Unknown error" when it carries none).
+inline std::string ExceptionText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "Unknown error";
+}
 
 inline std::string ErrorBoxContent(const std::string& message) {
   std::string text = message;
