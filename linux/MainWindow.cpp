@@ -55,7 +55,7 @@ class TWrappedLine : public QLabel {
   }
 };
 
-QFont FontOf(const ui::TFontSpec& part, ui::TControlKind kind, QFont font) {
+QFont FontOf(const ui::TFontStyle& part, ui::TControlKind kind, QFont font) {
   font.setBold(part.Bold);
   if (part.Height > 0) {
     // Over the picture the text keeps to the picture's pixels; elsewhere a
@@ -68,7 +68,7 @@ QFont FontOf(const ui::TFontSpec& part, ui::TControlKind kind, QFont font) {
   return font;
 }
 
-void Colour(QWidget& widget, const ui::TFontSpec& part) {
+void Colour(QWidget& widget, const ui::TFontStyle& part) {
   if (!part.Color) return;
   QPalette palette = widget.palette();
   palette.setColor(QPalette::WindowText, QColor(part.Color->R, part.Color->G, part.Color->B));
@@ -139,7 +139,7 @@ void TMainWindow::CreateMenus() {
   // The About command stands at the right end of the bar, on a bar of its own
   // in the corner (a desktop's global menu takes it with the others).
   QMenuBar* right = bar;
-  for (const ui::TMenuSpec& part : ui::Menus()) {
+  for (const ui::TMenuRow& part : ui::Menus()) {
     const QString caption = Q(part.AtStart ? part.AtStart : part.Caption.English);
     QAction* action = nullptr;
     switch (part.Kind) {
@@ -174,14 +174,14 @@ void TMainWindow::CreateMenus() {
 void TMainWindow::CreateControls() {
   auto* central = new QWidget(this);
   setCentralWidget(central);
-  const ui::TWindowSpec& window = ui::Window();
+  const ui::TWindowFrame& window = ui::Window();
   picture_ = new QLabel(central);
   picture_->setObjectName("Image3");
   picture_->setPixmap(QPixmap(":/palvero/microphone.png"));
   picture_->setFixedSize(picture_->pixmap().size());
 
   QWidget* previous = nullptr;
-  for (const ui::TControlSpec& part : ui::Controls()) {
+  for (const ui::TControlRow& part : ui::Controls()) {
     const QString caption = Q(part.Caption.English);
     QWidget* widget = nullptr;
     switch (part.Kind) {
@@ -223,9 +223,9 @@ void TMainWindow::CreateControls() {
     }
   }
   // Screen readers name each selector after its key.
-  for (const ui::TControlSpec& part : ui::Controls()) {
+  for (const ui::TControlRow& part : ui::Controls()) {
     if (part.Kind != ui::TControlKind::Selector && part.Kind != ui::TControlKind::LaterSelector) continue;
-    for (const ui::TControlSpec& label : ui::Controls())
+    for (const ui::TControlRow& label : ui::Controls())
       if (label.Kind == ui::TControlKind::Label && label.Key == part.Key) {
         auto* selector = static_cast<QComboBox*>(Control(part.Name));
         selector->setAccessibleName(Q(label.Caption.English));
@@ -245,7 +245,7 @@ void TMainWindow::Arrange() {
   auto* left = new QVBoxLayout;
   auto* keys = new QGridLayout;
   auto* buttons = new QHBoxLayout;
-  for (const ui::TControlSpec& part : ui::Controls()) {
+  for (const ui::TControlRow& part : ui::Controls()) {
     QWidget* widget = Control(part.Name);
     switch (part.Kind) {
       case ui::TControlKind::Label:
@@ -418,7 +418,7 @@ void TMainWindow::ShowModel(TRadioModel model) {
     Selector(other, k)->hide();
     Selector(model, k)->show();
   }
-  for (const ui::TControlSpec& part : ui::Controls())
+  for (const ui::TControlRow& part : ui::Controls())
     if (part.Kind == ui::TControlKind::Label && part.Key >= 0)
       static_cast<QLabel*>(Control(part.Name))->setBuddy(Selector(model, part.Key));
 }

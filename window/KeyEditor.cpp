@@ -108,10 +108,10 @@ void TKeyEditor::SelectLanguage(TUiLanguage language) {
   view_.SetLine(TTextLine::Status, "");
   view_.SetLine(TTextLine::Size, texts::Label5.In(language));
   view_.SetLine(TTextLine::File, texts::Label3.In(language));
-  for (const ui::TControlSpec& control : ui::Controls())
+  for (const ui::TControlRow& control : ui::Controls())
     if (control.Use == ui::TCaptionUse::Translated)
       view_.SetCaption(control.Name, control.Caption.In(language));
-  for (const ui::TMenuSpec& entry : ui::Menus())
+  for (const ui::TMenuRow& entry : ui::Menus())
     if (entry.Translated) view_.SetCaption(entry.Name, entry.Caption.In(language));
   // A code shown as not in the list is shown in the new language.
   for (int k = 0; k < TSetupFile::KeyCount; ++k) {

@@ -43,7 +43,7 @@ TMember MemberOf(std::string_view name) {
 
 COLORREF ColorOf(const ui::TRgb& rgb) { return RGB(rgb.R, rgb.G, rgb.B); }
 
-TFont FontOf(const ui::TFontSpec& font) {
+TFont FontOf(const ui::TFontStyle& font) {
   return {font.Height, font.Bold, font.Color ? ColorOf(*font.Color) : CLR_INVALID};
 }
 
@@ -60,17 +60,17 @@ TLabel::Options LabelOptions(ui::TControlKind kind) {
 // entries is asked for.
 TMenuItem& MenuEntry(TMainMenu& menu, const char* name) {
   if (!menu.Find(ui::Menus().front().Name)) {
-    for (const ui::TMenuSpec& spec : ui::Menus()) {
-      const std::string caption = spec.AtStart ? spec.AtStart : spec.Caption.English;
-      const TShortCut shortCut = spec.Shortcut.Key
-          ? TShortCut{FCONTROL, static_cast<WORD>(spec.Shortcut.Key), spec.Shortcut.Text}
+    for (const ui::TMenuRow& entry : ui::Menus()) {
+      const std::string caption = entry.AtStart ? entry.AtStart : entry.Caption.English;
+      const TShortCut shortCut = entry.Shortcut.Key
+          ? TShortCut{FCONTROL, static_cast<WORD>(entry.Shortcut.Key), entry.Shortcut.Text}
           : NoShortCut;
-      switch (spec.Kind) {
-        case ui::TMenuKind::Menu: menu.AddMenu(spec.Name, caption); break;
+      switch (entry.Kind) {
+        case ui::TMenuKind::Menu: menu.AddMenu(entry.Name, caption); break;
         case ui::TMenuKind::Entry:
-        case ui::TMenuKind::Check: menu.Find(spec.Parent)->Add(spec.Name, caption, shortCut); break;
-        case ui::TMenuKind::Separator: menu.Find(spec.Parent)->AddSeparator(spec.Name); break;
-        case ui::TMenuKind::BarCommand: menu.AddCommand(spec.Name, caption, true); break;
+        case ui::TMenuKind::Check: menu.Find(entry.Parent)->Add(entry.Name, caption, shortCut); break;
+        case ui::TMenuKind::Separator: menu.Find(entry.Parent)->AddSeparator(entry.Name); break;
+        case ui::TMenuKind::BarCommand: menu.AddCommand(entry.Name, caption, true); break;
       }
     }
   }
@@ -134,8 +134,8 @@ TForm1::TForm1()
 }
 
 void TForm1::CreateControls() {
-  const ui::TWindowSpec& window = ui::Window();
-  for (const ui::TControlSpec& row : ui::Controls()) {
+  const ui::TWindowFrame& window = ui::Window();
+  for (const ui::TControlRow& row : ui::Controls()) {
     const TFont font = FontOf(row.Font);
     const char* caption = row.Caption.English;
     std::visit(

@@ -6,11 +6,11 @@
 namespace palvero::ui {
 namespace {
 
-constexpr TFontSpec kPlain{};
-constexpr TFontSpec kBold{0, true, std::nullopt};
-constexpr TFontSpec kKey{18, true, std::nullopt};
-constexpr TFontSpec kStatus{0, true, TRgb{0, 128, 0}};
-constexpr TFontSpec kModel{19, true, TRgb{255, 255, 255}};
+constexpr TFontStyle kPlain{};
+constexpr TFontStyle kBold{0, true, std::nullopt};
+constexpr TFontStyle kKey{18, true, std::nullopt};
+constexpr TFontStyle kStatus{0, true, TRgb{0, 128, 0}};
+constexpr TFontStyle kModel{19, true, TRgb{255, 255, 255}};
 
 constexpr TTextPair Same(const char* text) { return {text, text}; }
 constexpr TTextPair kNone = Same("");
@@ -19,7 +19,7 @@ using enum TControlKind;
 using enum TCaptionUse;
 constexpr TRadioModel k300 = TRadioModel::FTM300, k200 = TRadioModel::FTM200;
 
-constexpr TControlSpec kControls[] = {
+constexpr TControlRow kControls[] = {
     // name        kind            left  top width height caption             use         font     key model
     {"Button1",    Button,           16, 320,  96, 33, texts::Button1,     Translated, kPlain},
     {"Button4",    Button,          128, 320,  96, 33, texts::Button4,     Translated, kPlain},
@@ -44,11 +44,11 @@ constexpr TControlSpec kControls[] = {
 };
 
 using enum TMenuKind;
-constexpr TShortcutSpec kCtrlO{'O', "Ctrl+O"};
-constexpr TShortcutSpec kCtrlS{'S', "Ctrl+S"};
+constexpr TShortcutKey kCtrlO{'O', "Ctrl+O"};
+constexpr TShortcutKey kCtrlS{'S', "Ctrl+S"};
 
 // In the order of the bar and of each menu.
-constexpr TMenuSpec kMenus[] = {
+constexpr TMenuRow kMenus[] = {
     {"MenuItem1",  nullptr,      Menu,       texts::MenuItem1,    true},
     {"MenuItem2",  "MenuItem1",  Entry,      texts::MenuItem2,    true, nullptr, kCtrlO},
     {"MenuItem4",  "MenuItem1",  Entry,      texts::MenuItem4,    true, nullptr, kCtrlS},
@@ -64,25 +64,25 @@ constexpr TMenuSpec kMenus[] = {
     {"MenuItem8",  nullptr,      BarCommand, texts::MenuItem8,    true},
 };
 
-constexpr TWindowSpec kWindow{379, 368, TRgb{239, 239, 239}, 176, 16, 15, 8};
+constexpr TWindowFrame kWindow{379, 368, TRgb{239, 239, 239}, 176, 16, 15, 8};
 
 constexpr const char* kFtm300Selectors[] = {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4"};
 constexpr const char* kFtm200Selectors[] = {"ComboBox7", "ComboBox8", "ComboBox9", "ComboBox10"};
 
 template <typename T>
-const T& Named(std::span<const T> specs, std::string_view name) {
-  for (const T& spec : specs)
-    if (name == spec.Name) return spec;
+const T& Named(std::span<const T> rows, std::string_view name) {
+  for (const T& row : rows)
+    if (name == row.Name) return row;
   throw std::out_of_range("The window has no part named " + std::string(name));
 }
 
 }  // namespace
 
-const TWindowSpec& Window() { return kWindow; }
-std::span<const TControlSpec> Controls() { return kControls; }
-std::span<const TMenuSpec> Menus() { return kMenus; }
-const TControlSpec& Control(std::string_view name) { return Named(Controls(), name); }
-const TMenuSpec& Menu(std::string_view name) { return Named(Menus(), name); }
+const TWindowFrame& Window() { return kWindow; }
+std::span<const TControlRow> Controls() { return kControls; }
+std::span<const TMenuRow> Menus() { return kMenus; }
+const TControlRow& Control(std::string_view name) { return Named(Controls(), name); }
+const TMenuRow& Menu(std::string_view name) { return Named(Menus(), name); }
 
 std::span<const char* const> SelectorNames(TRadioModel model) {
   if (model == TRadioModel::FTM200) return kFtm200Selectors;

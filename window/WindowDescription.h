@@ -19,7 +19,7 @@ struct TRgb {
   std::uint8_t R, G, B;
 };
 
-struct TFontSpec {
+struct TFontStyle {
   int Height = 0;  // character cell height in pixels; 0 keeps the default font's
   bool Bold = false;
   std::optional<TRgb> Color;  // none: the system's text colour
@@ -42,13 +42,13 @@ enum class TCaptionUse {
   Line,        // a text line that the commands write (status, size, file)
 };
 
-struct TControlSpec {
+struct TControlRow {
   const char* Name;
   TControlKind Kind;
   int Left, Top, Width, Height;  // a Label's width and height follow its text
   TTextPair Caption;             // its English text is the one at start
   TCaptionUse Use;
-  TFontSpec Font;
+  TFontStyle Font;
   int Key = -1;  // a key label's or selector's key, 0 (P1) to 3 (P4)
   TRadioModel Model = TRadioModel::FTM300;  // a selector's model
 };
@@ -61,22 +61,22 @@ enum class TMenuKind {
   BarCommand  // a command on the bar itself, at its right end
 };
 
-struct TShortcutSpec {
+struct TShortcutKey {
   char Key = 0;  // with Ctrl; 0 for none
   const char* Text = "";
 };
 
-struct TMenuSpec {
+struct TMenuRow {
   const char* Name;
   const char* Parent;  // nullptr: on the bar
   TMenuKind Kind;
   TTextPair Caption;
   bool Translated;
   const char* AtStart = nullptr;  // the caption before a language is chosen, when not Caption.English
-  TShortcutSpec Shortcut{};
+  TShortcutKey Shortcut{};
 };
 
-struct TWindowSpec {
+struct TWindowFrame {
   int ClientWidth, ClientHeight;
   TRgb Background;
   int PictureLeft, PictureTop;  // the microphone picture, under the model's name
@@ -84,12 +84,12 @@ struct TWindowSpec {
   int SelectorRows;  // rows a selector's list shows at a time
 };
 
-const TWindowSpec& Window();
-std::span<const TControlSpec> Controls();
-std::span<const TMenuSpec> Menus();
+const TWindowFrame& Window();
+std::span<const TControlRow> Controls();
+std::span<const TMenuRow> Menus();
 // Raise std::out_of_range for a name the window does not have.
-const TControlSpec& Control(std::string_view name);
-const TMenuSpec& Menu(std::string_view name);
+const TControlRow& Control(std::string_view name);
+const TMenuRow& Menu(std::string_view name);
 
 // The names of the selectors of a model, P1 to P4, and of its Radio entry;
 // the Language entry of a language.
