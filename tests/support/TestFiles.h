@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/SetupImage.h"
+
 namespace palvero::test {
 
 class TempDir {
@@ -21,11 +23,6 @@ class TempDir {
   std::string path_;
 };
 
-// The key codes of a radio as it comes: P1 GM, the other three BUTTON OFF.
-inline const std::vector<std::uint8_t> kFactoryKeys{0xDC, 0x17, 0xDC, 0xDC};
-
-// n bytes of a pattern that differs from byte to byte, with the given key codes at 607..610.
-std::vector<std::uint8_t> SetupImage(std::size_t size, std::vector<std::uint8_t> keys = kFactoryKeys);
 // A setup file of SetupImage(size, keys) named name in dir; its path.
 std::string MakeSetupFile(const TempDir& dir, const std::string& name, std::size_t size,
                           std::vector<std::uint8_t> keys = kFactoryKeys);
