@@ -10,13 +10,7 @@
 # date, compressed by one thread.
 include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
 
-function(run)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "${command}:\n${output}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Run.cmake)
 
 file(REMOVE ${BINARY_DIR}/${DEB} ${BINARY_DIR}/SHA256SUMS)
 set(work ${BINARY_DIR}/_deb)

@@ -31,11 +31,11 @@ version=$(dpkg-deb -f "$deb" Version)
 title="PALVERO $version"
 
 tmp=$(mktemp -d)
-xvfb_pid=""; wm_pid=""; program_pid=""; installed=""
+. "$(dirname "$0")/display.sh"
+program_pid=""; installed=""
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_display
   # A failed round trip leaves no package behind.
   if [ -n "$installed" ] && dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q installed; then
     DEBIAN_FRONTEND=noninteractive $as_root apt-get remove -y -q "$package" >/dev/null 2>&1 || true
@@ -121,14 +121,8 @@ mkdir -p "$(dirname "$settings")"
 printf '[General]\nLang=PL\nModel=menuitem13\n' > "$settings"
 cp "$settings" "$tmp/settings-before"
 [ "$(id -u)" = 0 ] && chown -R "$user" "$home"
-n=90
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-xvfb_pid=$!
-i=0; while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-display=":$n"
-DISPLAY=$display openbox </dev/null >/dev/null 2>&1 &
-wm_pid=$!
+start_display || fail "Xvfb did not start"
+display=$DISPLAY
 sleep 1
 $as_user env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin DISPLAY="$display" LANG=C.UTF-8 \
   /usr/bin/palvero </dev/null > "$tmp/program.log" 2>&1 &

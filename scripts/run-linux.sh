@@ -13,22 +13,14 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then exec "$program"; fi
 
 mkdir -p build/linux/screenshots
 shot="$src/build/linux/screenshots/running.png"
-xvfb=""; wm=""; app=""
+. scripts/display.sh
+app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  stop_display
 }
 trap cleanup EXIT INT TERM
-display=$(mktemp)
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp </dev/null >"$display" 2>/dev/null &
-xvfb=$!
-i=0; while [ ! -s "$display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-n=$(cat "$display"); rm -f "$display"
-[ -n "$n" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$n"
-openbox </dev/null >/dev/null 2>&1 &
-wm=$!
+start_display || exit 1
 echo "No display: starting PALVERO on Xvfb $DISPLAY; close it with Ctrl+C."
 QT_QPA_PLATFORM=xcb "$program" &
 app=$!

@@ -13,30 +13,16 @@ wine="$here/wine.sh $prefix $arch"
 wine_env "$prefix" "$arch"
 server=$WINESERVER
 
-xvfb_pid=""; wm_pid=""
+. "$here/display.sh"
 cleanup() {
   "$server" -k 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_display
   rm -f "$prefix.display"
 }
 trap cleanup EXIT INT TERM
 
 if [ -z "${DISPLAY:-}" ]; then
-  # Xvfb chooses a free display itself and writes its number once it listens:
-  # two sessions starting at the same moment never share one display.
-  mkdir -p "$build"
-  number="$build/xvfb-display"; rm -f "$number"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" </dev/null >/dev/null 2>&1 &
-  xvfb_pid=$!
-  i=0; while ! grep -q '[0-9]' "$number" 2>/dev/null && [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done
-  n=$(tr -dc 0-9 <"$number")
-  [ -n "$n" ] || { echo "Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$n"
-  if command -v openbox >/dev/null 2>&1; then
-    openbox </dev/null >/dev/null 2>&1 &
-    wm_pid=$!
-  fi
+  start_display || exit 1
   echo "No display: running on Xvfb $DISPLAY"
 fi
 mkdir -p "$prefix"

@@ -9,26 +9,18 @@ set -eu
 program=$1; shots=$2
 mkdir -p "$shots"
 work=$(mktemp -d)
-xvfb=""; wm=""; app=""
+. "$(dirname "$0")/../../scripts/display.sh"
+app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  stop_display
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
 fail() { echo "FAILED: $*"; import -window root "$shots/end-to-end-failure.png" 2>/dev/null || true; exit 1; }
 
-# Xvfb picks a free display itself and tells its number.
-display=$(mktemp)
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp </dev/null >"$display" 2>/dev/null &
-xvfb=$!
-i=0; while [ ! -s "$display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-n=$(cat "$display"); rm -f "$display"
-[ -n "$n" ] || { echo "Xvfb did not start" >&2; exit 2; }
-export DISPLAY=":$n" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config"
-openbox </dev/null >/dev/null 2>&1 &
-wm=$!
+start_display || exit 2
+export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config"
 sleep 0.5
 
 # A setup file of 700 bytes: a pattern, and the factory keys DC 17 DC DC at 607.
