@@ -3,14 +3,17 @@
 // program's (window/WindowDescription.h), laid out by Qt's layouts so that it
 // fits the desktop's fonts and any display scale. What the commands do is the
 // editor's (window/KeyEditor.h); this window only shows what it asks.
+#include <QIcon>
 #include <QMainWindow>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "window/KeyEditor.h"
 
+class QAbstractNativeEventFilter;
 class QAction;
 class QComboBox;
 class QFileDialog;
@@ -21,6 +24,10 @@ class QPushButton;
 namespace palvero {
 
 class THexView;
+
+// The program's icon: the desktop's icon theme's (in every size it has),
+// else the one built in, in the theme's sizes.
+QIcon ProgramIcon();
 
 class TMainWindow : public QMainWindow, private TEditorView {
  public:
@@ -53,6 +60,7 @@ class TMainWindow : public QMainWindow, private TEditorView {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -84,6 +92,7 @@ class TMainWindow : public QMainWindow, private TEditorView {
   QLabel* picture_ = nullptr;
   QFileDialog* openDialog_ = nullptr;
   bool shown_ = false;
+  std::unique_ptr<QAbstractNativeEventFilter> maximiseRefusal_;
 };
 
 }  // namespace palvero
