@@ -4,9 +4,11 @@ theme: compares the images of its _NET_WM_ICON (as
 `xprop -notype -f _NET_WM_ICON 32c '=$0+\\n' _NET_WM_ICON` prints it, on
 stdin) with the icon theme's PNGs.
     window-icon.py ICON_THEME_DIR NAME < xprop-output
-Exits 0 when, for each size the theme has a PNG of (ICON_THEME_DIR/NxN/apps/
-NAME.png), the window has an image of that size that matches it (mean
-difference per channel under 2 of 255), else 1, saying what it found."""
+Exits 0 when each image the window has of a size the theme has a PNG of
+(ICON_THEME_DIR/NxN/apps/NAME.png) matches that PNG (mean difference per
+channel under 2 of 255), and every such size is among them or served by
+another within 2 pixels (the icon theme rules' default threshold: Qt may
+answer 24 with the 22-pixel folder's image); else 1, saying what it found."""
 import glob
 import os
 import subprocess
@@ -31,10 +33,13 @@ if not wanted:
     sys.exit(f"the theme {theme} has no PNG of {name}")
 problems, matched = [], []
 for size in wanted:
+    if (size, size) not in images and not any(abs(size - other) <= 2 and (other, other) in images
+                                              for other in wanted):
+        problems.append(f"{size}x{size} missing")
+for size in wanted:
     png = os.path.join(theme, f"{size}x{size}", "apps", f"{name}.png")
     pixels = images.get((size, size))
     if pixels is None:
-        problems.append(f"{size}x{size} missing")
         continue
     rgba = subprocess.run(["convert", png, "-depth", "8", "rgba:-"],
                           check=True, capture_output=True).stdout
