@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QTextOption>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstdio>
 #include <stdexcept>
@@ -339,8 +340,14 @@ void TMainWindow::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   Guarded(this, [this] { FormShow(); });
-  // Once the window is on screen, so that an error box stands over it.
-  if (!startFiles_.empty())
+  // The files wait until the window is on screen, so that an error box stands over it.
+  if (!startFiles_.empty()) windowHandle()->installEventFilter(this);
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    windowHandle()->removeEventFilter(this);
+    // After the expose has painted the window.
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -349,6 +356,8 @@ void TMainWindow::showEvent(QShowEvent* event) {
           });
         },
         Qt::QueuedConnection);
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainWindow::dragEnterEvent(QDragEnterEvent* event) {

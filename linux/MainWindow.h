@@ -63,6 +63,7 @@ class TMainWindow : public QMainWindow, private TEditorView {
   // One local file may be dropped on the window; it opens as Open's dialog would.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateMenus();

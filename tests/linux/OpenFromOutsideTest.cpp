@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "base/PosixFileStream.h"
+#include "linux/ErrorBox.h"
 #include "support/WindowFixture.h"
 #include "window/WindowDescription.h"
 
@@ -120,7 +121,15 @@ TEST_F(LinuxOpenFromOutside, TheCommandLinesFileOpensInTheModelItsNameNames) {
 TEST_F(LinuxOpenFromOutside, AFileThatCannotBeOpenedShowsOpensErrorOverTheWindow) {
   StoreSettings("[General]\nModel=menuitem16\n");
   const std::string missing = files_.File("SYSFTM200D.dat");
+  bool overTheWindow = false;
+  TErrorBoxHook answer = SetErrorBoxHook(nullptr);
+  SetErrorBoxHook([&](QMessageBox& box) {
+    overTheWindow = box.parentWidget() == window_.get() && window_->windowHandle()->isExposed();
+    answer(box);
+  });
   TMainWindow& window = Start({missing});
+  SetErrorBoxHook(answer);
+  EXPECT_TRUE(overTheWindow) << "the error box came before the window";
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(LastError(), BoxText("Unable to open file \"" + missing + "\": " + std::strerror(ENOENT)));
   EXPECT_TRUE(window.isVisible());
