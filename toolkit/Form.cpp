@@ -112,8 +112,8 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
     std::wstring path(DragQueryFileW(drop, i, nullptr, 0), L'\0');
-    if (path.empty()) continue;
-    const UINT copied = DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+    const UINT copied = path.empty() ? 0 : DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+    if (copied == 0) continue;
     path.resize(copied);
     paths.push_back(Narrow(path));
   }
