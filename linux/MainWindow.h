@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "window/KeyEditor.h"
 
@@ -47,6 +49,10 @@ class TMainWindow : public QMainWindow, private TEditorView {
   // The open dialog, made on first use and kept (it remembers its folder).
   QFileDialog* OpenDialog1() const { return openDialog_; }
 
+  // The files named on the command line, opened once the window is shown
+  // with the stored preferences applied (TKeyEditor::OpenFromCommandLine).
+  void OpenOnShow(std::vector<std::string> paths) { startFiles_ = std::move(paths); }
+
   // Handlers, as on Windows; errors propagate to the caller. A menu entry's
   // own click, as the user would choose it.
   void Click(const std::string& entry);
@@ -62,6 +68,10 @@ class TMainWindow : public QMainWindow, private TEditorView {
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // One local file may be dropped on the window; it opens as Open's dialog would.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateMenus();
@@ -92,6 +102,7 @@ class TMainWindow : public QMainWindow, private TEditorView {
   QLabel* picture_ = nullptr;
   QFileDialog* openDialog_ = nullptr;
   bool shown_ = false;
+  std::vector<std::string> startFiles_;
   std::unique_ptr<QAbstractNativeEventFilter> maximiseRefusal_;
 };
 

@@ -10,12 +10,13 @@
 # holds the offscreen platform plugin of the tests and the X11 one), the xcb
 # headers (the window manager's state of the window), xdotool and wmctrl for
 # the tests on Xvfb; for its Debian package dpkg-dev and the checks lintian,
-# desktop-file-utils and appstream.
+# desktop-file-utils, appstream, shared-mime-info and libxml2-utils (the MIME
+# type of the setup files).
 set -eu
 packages="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb
           cmake googletest openbox imagemagick python3 zip nsis p7zip-full x11-utils
           osslsigncode openssl g++ qt6-base-dev libxcb1-dev xdotool
-          dpkg-dev lintian desktop-file-utils appstream wmctrl"
+          dpkg-dev lintian desktop-file-utils appstream shared-mime-info libxml2-utils wmctrl"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
