@@ -150,7 +150,7 @@ class TMaximiseRefusal : public QAbstractNativeEventFilter {
     return maximised;
   }
 
-  // The request of the window manager specification: remove both states.
+  // The request the window manager hints (EWMH) define: remove both states.
   void AskAway(xcb_window_t window) const {
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
