@@ -15,7 +15,8 @@ int wmain(int argc, wchar_t** argv) {
 #else
 int main(int argc, char** argv) {
   // The system's words for errors (strerror) in the user's language.
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_MESSAGES, "");
+  std::setlocale(LC_CTYPE, "");
   std::vector<std::string> args(argv + 1, argv + argc);
 #endif
   palvero::cli::TStandardConsole console;

@@ -23,10 +23,15 @@ TLocalTime LocalTimeNow(int secondsLater = 0);
 
 // Makes the folder and any parents it lacks.
 void MakeFolders(const std::string& folder);
-// The names of the plain files in folder; nullopt when there is no such folder.
-std::optional<std::vector<std::string>> FileNames(const std::string& folder);
-// The file's bytes when it can be read and holds at most limit of them.
-std::optional<std::vector<std::uint8_t>> ReadAtMost(const std::string& path, std::size_t limit);
+// The plain files in folder, with their sizes; nullopt when there is no such folder.
+struct TEntry {
+  std::string Name;
+  std::uint64_t Size = 0;
+};
+std::optional<std::vector<TEntry>> Files(const std::string& folder);
+// Whether the file can be read and holds exactly these bytes; reads block by
+// block and stops at the first that differs.
+bool HoldsExactly(const std::string& path, std::span<const std::uint8_t> bytes);
 // Writes bytes as the new file folder/name: under a temporary name first,
 // flushed, then named without replacing anything; false (and nothing left
 // behind) when folder/name exists.

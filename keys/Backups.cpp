@@ -55,10 +55,6 @@ std::string KeepError(const std::string& sourcePath, const std::string& folder, 
          "\": " + reason + "; nothing was written to the file";
 }
 
-bool SameBytes(const std::optional<std::vector<std::uint8_t>>& kept, std::span<const std::uint8_t> image) {
-  return kept && std::equal(kept->begin(), kept->end(), image.begin(), image.end());
-}
-
 }  // namespace
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
@@ -120,21 +116,21 @@ std::string KeepOriginal(const std::string& sourcePath, std::span<const std::uin
                        "; nothing was written to the file");
   }
   TKeptCopyName name;
-  name.Checksum = Crc32(image);
   const std::string fileName = platform::FileNameOf(sourcePath);
   const std::size_t dot = fileName.rfind('.');
   name.Source = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
   name.Extension = dot == std::string::npos || dot == 0 ? std::string() : fileName.substr(dot);
   try {
     platform::MakeFolders(folder);
-    // Kept already, under any name: a copy whose name carries the checksum
-    // and whose bytes are these.
-    for (const std::string& entry : platform::FileNames(folder).value_or(std::vector<std::string>{})) {
-      const std::optional<TKeptCopyName> kept = ParseKeptCopyFileName(entry);
-      if (!kept || kept->Checksum != name.Checksum) continue;
-      const std::string path = platform::Join(folder, entry);
-      if (SameBytes(platform::ReadAtMost(path, image.size()), image)) return path;
+    // Kept already, under any name: a copy of the same size holding these
+    // bytes. (Copies of one radio's file differ in the key bytes, early in
+    // the file: a comparison stops there.)
+    for (const platform::TEntry& entry : platform::Files(folder).value_or(std::vector<platform::TEntry>{})) {
+      if (entry.Size != image.size() || !ParseKeptCopyFileName(entry.Name)) continue;
+      const std::string path = platform::Join(folder, entry.Name);
+      if (platform::HoldsExactly(path, image)) return path;
     }
+    name.Checksum = Crc32(image);
     // Two copies made within the same second with the same checksum but
     // other bytes cannot share a name: the later one takes the next second.
     for (int later = 0; later < 60; ++later) {
@@ -142,7 +138,7 @@ std::string KeepOriginal(const std::string& sourcePath, std::span<const std::uin
       const std::string entry = KeptCopyFileName(name);
       const std::string path = platform::Join(folder, entry);
       if (platform::WriteNewFile(folder, entry, image)) return path;
-      if (SameBytes(platform::ReadAtMost(path, image.size()), image)) return path;
+      if (platform::HoldsExactly(path, image)) return path;
     }
     throw Exception("every name for the copy is taken");
   } catch (const EBackupError&) {
@@ -154,17 +150,17 @@ std::string KeepOriginal(const std::string& sourcePath, std::span<const std::uin
 
 std::vector<TKeptCopy> KeptCopies() {
   const std::string folder = BackupFolder();
-  std::optional<std::vector<std::string>> names;
+  std::optional<std::vector<platform::TEntry>> entries;
   try {
-    names = platform::FileNames(folder);
+    entries = platform::Files(folder);
   } catch (const Exception& e) {
     throw EBackupError("Unable to read the folder of kept copies \"" + folder + "\": " + e.what());
   }
   std::vector<TKeptCopy> copies;
-  for (const std::string& entry : names.value_or(std::vector<std::string>{})) {
-    const std::optional<TKeptCopyName> name = ParseKeptCopyFileName(entry);
+  for (const platform::TEntry& entry : entries.value_or(std::vector<platform::TEntry>{})) {
+    const std::optional<TKeptCopyName> name = ParseKeptCopyFileName(entry.Name);
     if (!name) continue;
-    TKeptCopy copy{platform::Join(folder, entry), entry, *name, ModelOfFile(entry), std::nullopt, {}};
+    TKeptCopy copy{platform::Join(folder, entry.Name), entry.Name, *name, ModelOfFile(entry.Name), std::nullopt, {}};
     try {
       copy.Keys = ReadKeyCodes(copy.Path);
     } catch (const Exception& e) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -105,48 +106,45 @@ void MakeFolders(const std::string& folder) {
   FlushFolder(Parent(folder));
 }
 
-std::optional<std::vector<std::string>> FileNames(const std::string& folder) {
+std::optional<std::vector<TEntry>> Files(const std::string& folder) {
   const std::unique_ptr<DIR, int (*)(DIR*)> owner(::opendir(folder.c_str()), ::closedir);
   DIR* const dir = owner.get();
   if (!dir) {
     if (errno == ENOENT) return std::nullopt;
     Fail(errno);
   }
-  std::vector<std::string> names;
+  std::vector<TEntry> entries;
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.') continue;  // ., .. and the temporary copies
-    bool plain = entry->d_type == DT_REG;
-    if (entry->d_type == DT_UNKNOWN) {
-      struct stat status {};
-      plain = ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
-    }
-    if (plain) names.push_back(name);
+    struct stat status {};
+    // ., .. and the temporary copies; what is no plain file.
+    if (!name.empty() && name[0] != '.' && ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode))
+      entries.push_back({name, static_cast<std::uint64_t>(status.st_size)});
     errno = 0;
   }
   if (errno != 0) Fail(errno);
-  return names;
+  return entries;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadAtMost(const std::string& path, std::size_t limit) {
+bool HoldsExactly(const std::string& path, std::span<const std::uint8_t> bytes) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat status {};
   if (!fd || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      static_cast<std::uint64_t>(status.st_size) > limit)
-    return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
+      static_cast<std::uint64_t>(status.st_size) != bytes.size())
+    return false;
+  // A small block used again: a large one costs more in first touches of its
+  // pages (under Wine above all) than the reads it saves.
+  std::vector<std::uint8_t> block(std::min<std::size_t>(bytes.size(), 64 * 1024));
   for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t got = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
+    const ssize_t got = ::read(fd.Get(), block.data(), std::min(block.size(), bytes.size() - done));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) {
-      bytes.resize(done);
-      break;
-    }
+    if (got <= 0) return false;
+    if (!std::equal(block.begin(), block.begin() + got, bytes.begin() + static_cast<std::ptrdiff_t>(done))) return false;
     done += static_cast<std::size_t>(got);
   }
-  return bytes;
+  return true;
 }
 
 bool WriteNewFile(const std::string& folder, const std::string& name, std::span<const std::uint8_t> bytes) {

@@ -78,44 +78,43 @@ void MakeFolders(const std::string& folder) {
   }
 }
 
-std::optional<std::vector<std::string>> FileNames(const std::string& folder) {
+std::optional<std::vector<TEntry>> Files(const std::string& folder) {
   WIN32_FIND_DATAW data{};
   FindHandle find(FindFirstFileW((Widen(folder) + L"\\*").c_str(), &data));
-  std::vector<std::string> names;
+  std::vector<TEntry> entries;
   if (!find) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return names;
+    if (error == ERROR_FILE_NOT_FOUND) return entries;
     if (error == ERROR_PATH_NOT_FOUND) return std::nullopt;
     Fail(error);
   }
   do {
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     if (data.cFileName[0] == L'.') continue;  // the temporary copies
-    names.push_back(Narrow(data.cFileName));
+    entries.push_back({Narrow(data.cFileName), (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
   } while (FindNextFileW(find.Get(), &data));
   const DWORD error = GetLastError();
   if (error != ERROR_NO_MORE_FILES) Fail(error);
-  return names;
+  return entries;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadAtMost(const std::string& path, std::size_t limit) {
+bool HoldsExactly(const std::string& path, std::span<const std::uint8_t> bytes) {
   FileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   LARGE_INTEGER size{};
-  if (!file || !GetFileSizeEx(file.Get(), &size) || static_cast<std::uint64_t>(size.QuadPart) > limit)
-    return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+  if (!file || !GetFileSizeEx(file.Get(), &size) || static_cast<std::uint64_t>(size.QuadPart) != bytes.size())
+    return false;
+  // A small block used again: a large one costs more in first touches of its
+  // pages (under Wine above all) than the reads it saves.
+  std::vector<std::uint8_t> block(std::min<std::size_t>(bytes.size(), 64 * 1024));
   for (std::size_t done = 0; done < bytes.size();) {
     DWORD got = 0;
-    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
-    if (!ReadFile(file.Get(), bytes.data() + done, ask, &got, nullptr)) return std::nullopt;
-    if (got == 0) {
-      bytes.resize(done);
-      break;
-    }
+    const DWORD ask = static_cast<DWORD>(std::min(block.size(), bytes.size() - done));
+    if (!ReadFile(file.Get(), block.data(), ask, &got, nullptr) || got == 0) return false;
+    if (!std::equal(block.begin(), block.begin() + got, bytes.begin() + static_cast<std::ptrdiff_t>(done))) return false;
     done += got;
   }
-  return bytes;
+  return true;
 }
 
 bool WriteNewFile(const std::string& folder, const std::string& name, std::span<const std::uint8_t> bytes) {
