@@ -149,10 +149,10 @@ class TRun {
   const char* Text(const TTextPair& pair) const { return pair.In(settings_.Language); }
   void Error(const std::string& message) { console_.Err(std::string(texts::Program) + ": " + message + "\n"); }
 
-  std::string UsageLine(const std::string& command) const {
+  std::string UsageLine(const std::string& command, bool hint = true) const {
     const std::string start = std::string(texts::Program) + " [--model ftm300|ftm200] ";
     if (const TCommand* found = FindCommand(command)) return start + found->Name + " " + found->Operands;
-    return start + "show|set|copy|list|backups ... (" + Text(texts::MoreHelp) + ")";
+    return start + "show|set|copy|list|backups ..." + (hint ? " (" + std::string(Text(texts::MoreHelp)) + ")" : "");
   }
 
   TCommandLine Parse(const std::vector<std::string>& args) const {
@@ -207,7 +207,8 @@ class TRun {
       folder = "~/.local/share/PALVERO/backups";
 #endif
     }
-    console_.Out(Text(texts::Usage) + std::string(" ") + UsageLine({}) + "\n\n" + Fill(Text(texts::Help), {folder}));
+    console_.Out(Text(texts::Usage) + std::string(" ") + UsageLine({}, false) + "\n\n" +
+                 Fill(Text(texts::Help), {folder}));
     return kDone;
   }
 

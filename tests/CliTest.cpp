@@ -384,7 +384,8 @@ TEST_F(KeysCommand, MessagesInPolish) {
 
 TEST_F(KeysCommand, HelpAndVersion) {
   EXPECT_EQ(Run({"--help"}), cli::kDone);
-  EXPECT_EQ(Out().rfind("Usage: palvero-keys [--model ftm300|ftm200] show|set|copy|list|backups", 0), 0u) << Out();
+  EXPECT_EQ(Out().rfind("Usage: palvero-keys [--model ftm300|ftm200] show|set|copy|list|backups ...\n\n", 0), 0u)
+      << Out();
   EXPECT_NE(Out().find("a copy of it as it was is kept in " + home_.Folder() + ".\n"), std::string::npos) << Out();
   EXPECT_NE(Out().find("Exit status: 0 done; 1 refused or failed, nothing changed; 2 wrong use.\n"), std::string::npos);
   EXPECT_EQ(Err(), "");
