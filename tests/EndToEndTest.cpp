@@ -643,8 +643,10 @@ TEST_F(EndToEnd, ACommandLinesFileOpensWithTheModelItsNameNames) {
   RemoveDirectoryW(Widen(card).c_str());
 }
 
-// A code not in the list, wider than the selector's 144 pixels, shows from
-// its first letter: the code comes first. Its picture goes beside the others.
+// A code not in the list shows from its first letter in the selector's 144
+// pixels: the code comes first. (Whether the whole text fits depends on the
+// machine's fonts; KeyCodes.ACodeNotInTheListShowsFromItsFirstLetter makes it
+// too wide.) Its picture goes beside the others.
 TEST_F(EndToEnd, ACodeNotInTheListShowsFromItsFirstLetter) {
   const std::string file = dir_.File("SYSFTM300D.dat");
   WriteFileBytes(file, SetupImage(kFileSize, {0xE6, 0x17, 0xDC, 0x00}));
@@ -662,19 +664,13 @@ TEST_F(EndToEnd, ACodeNotInTheListShowsFromItsFirstLetter) {
     EXPECT_EQ(selector.right - selector.left, 144);
     HWND field = FindWindowExW(keys_[key], nullptr, L"Edit", nullptr);
     ASSERT_TRUE(field) << "no text field in the selector";
-    DWORD_PTR first = 99, start = 0, end = 0;
+    DWORD_PTR first = 99, start = 0;
     ASSERT_TRUE(SendMessageTimeoutW(field, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_ABORTIFHUNG, 5000, &first));
     EXPECT_EQ(first, 0u) << "the field shows its text from a later letter";
-    // Where the first and the last letter stand in the field: the first at
-    // its left edge, the last beyond its right one (the text is cut at its end).
-    const std::size_t last = Text(field).size() - 1;
+    // The first letter stands at the field's left edge.
     ASSERT_TRUE(SendMessageTimeoutW(field, EM_POSFROMCHAR, 0, 0, SMTO_ABORTIFHUNG, 5000, &start));
-    ASSERT_TRUE(SendMessageTimeoutW(field, EM_POSFROMCHAR, last, 0, SMTO_ABORTIFHUNG, 5000, &end));
-    RECT inside{};
-    GetClientRect(field, &inside);
     EXPECT_LE(static_cast<short>(LOWORD(start)), 3);
     EXPECT_GE(static_cast<short>(LOWORD(start)), 0);
-    EXPECT_GT(static_cast<short>(LOWORD(end)), inside.right - 4) << "the whole text fits: nothing to show";
   }
   ASSERT_TRUE(PostMessageW(main_, WM_CLOSE, 0, 0));
   EXPECT_TRUE(program_->WaitForExit(kWaitMs)) << BoxOverWindow();

@@ -124,13 +124,31 @@ TEST_F(KeyCodes, ALanguageSwitchShowsTheCodeInTheNewLanguage) {
   EXPECT_FALSE(f.SetupFile.IsOpen());  // a language switch lets go of the file, as ever
 }
 
-// A code not in the list is wider than the selector's field: it shows from
+// A code not in the list that is wider than the selector's field shows from
 // its first letter (the code comes first), also in the selector that has the
-// focus while the file loads (Ctrl+O from P4).
+// focus while the file loads (Ctrl+O from P4). Whether the text fits at 144
+// pixels depends on the fonts a machine has: the two selectors get a large
+// one, so that it never does.
 TEST_F(KeyCodes, ACodeNotInTheListShowsFromItsFirstLetter) {
   TForm1& f = Form();
   const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 1024, {0xE6, 0x17, 0xDC, 0x00});
   const std::array<TComboBox*, 4> selectors = f.Selectors(f.CheckedModel());
+  struct LargeFont {
+    HFONT font = CreateFontW(-22, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    std::vector<std::pair<HWND, WPARAM>> before;
+    void Put(HWND window) {
+      before.emplace_back(window, static_cast<WPARAM>(SendMessageW(window, WM_GETFONT, 0, 0)));
+      SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    ~LargeFont() {
+      for (const auto& [window, old] : before) SendMessageW(window, WM_SETFONT, old, TRUE);
+      DeleteObject(font);
+    }
+  } large;
+  ASSERT_TRUE(large.font);
+  large.Put(selectors[0]->Handle());
+  large.Put(selectors[3]->Handle());
   SetFocus(selectors[3]->Handle());
   AnswerOpenDialog(path);
   PressKey('O', true);
