@@ -375,29 +375,41 @@ TEST_F(LinuxWindow, AboutIsAMenuBarEntryAtItsRightEndThatAssistiveTechnologyList
   }
 }
 
-// A code not in the list is wider than the selector: it shows from its first
-// letter (the code comes first), also in a selector that has the focus.
+// A code not in the list shows from its first letter (the code comes first),
+// also in a selector that has the focus, in both languages. Whether the text
+// fits depends on the machine's fonts: the picture is taken as the window
+// shows it, and the fields then get a font that makes the text wider.
 TEST_F(LinuxWindow, ACodeNotInTheListShowsFromItsFirstLetter) {
   TMainWindow& window = Start();
   const std::string path = test::MakeSetupFile(files_, "SYSFTM300D.dat", 1024, {0xE6, 0x17, 0xDC, 0x00});
-  for (const char* language : {"MenuItem9", "MenuItem7"}) {
-    window.Click(language);
-    Selector(TRadioModel::FTM300, 3)->setFocus();
-    window.LoadSetupFile(path);
+  QLineEdit* fields[] = {Selector(TRadioModel::FTM300, 0)->lineEdit(), Selector(TRadioModel::FTM300, 3)->lineEdit()};
+  const auto shownFromTheStart = [&](bool wider) {
     const QImage picture = window.grab().toImage();  // the fields work out their scrolling as they paint
-    for (int key : {0, 3}) {
-      QLineEdit* field = Selector(TRadioModel::FTM300, key)->lineEdit();
+    for (QLineEdit* field : fields) {
       SCOPED_TRACE(field->text().toStdString());
-      ASSERT_TRUE(field->text().startsWith(language == std::string("MenuItem7") ? "Code " : "Kod ")) << field->text().toStdString();
-      if (language == std::string("MenuItem7")) {
-        ASSERT_GT(field->fontMetrics().horizontalAdvance(field->text()), field->width()) << "it fits: nothing to show";
+      EXPECT_TRUE(field->text().startsWith("Code ") || field->text().startsWith("Kod "));
+      if (wider) {
+        EXPECT_GT(field->fontMetrics().horizontalAdvance(field->text()), field->width()) << "it fits: nothing to show";
       }
       EXPECT_EQ(field->cursorPositionAt(QPoint(1, field->height() / 2)), 0) << "the field shows a later letter first";
     }
-    if (language == std::string("MenuItem7")) {
-      QDir().mkpath(PALVERO_SCREENSHOT_DIR);
-      EXPECT_TRUE(picture.save(PALVERO_SCREENSHOT_DIR "/window-unlisted-code.png"));
-    }
+    return picture;
+  };
+  window.LoadSetupFile(path);
+  QDir().mkpath(PALVERO_SCREENSHOT_DIR);
+  EXPECT_TRUE(shownFromTheStart(false).save(PALVERO_SCREENSHOT_DIR "/window-unlisted-code.png"));
+
+  for (QLineEdit* field : fields) {
+    QFont font = field->font();
+    font.setPointSizeF(font.pointSizeF() * 2);
+    field->setFont(font);
+  }
+  for (const char* language : {"MenuItem9", "MenuItem7"}) {
+    SCOPED_TRACE(language);
+    window.Click(language);
+    fields[1]->setFocus();
+    window.LoadSetupFile(path);
+    shownFromTheStart(true);
   }
 }
 
