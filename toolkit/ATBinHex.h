@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "toolkit/Control.h"
-#include "toolkit/HexGeometry.h"
+#include "core/HexGeometry.h"
 #include "toolkit/GuiHandles.h"
 #include "base/Stream.h"
 

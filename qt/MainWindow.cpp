@@ -1,0 +1,474 @@
+#include "MainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextOption>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "qt/ErrorBox.h"
+#include "qt/HexView.h"
+#include "preferences/ConfigFileStore.h"
+#include "resources/Version.h"
+#include "core/WindowDescription.h"
+
+// The picture and the icon live in this library (palvero.qrc); a static
+// library's resources are registered by hand.
+static void InitResources() { Q_INIT_RESOURCE(palvero); }
+
+namespace palvero {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+// The file line: a path has no blanks to break at, so it wraps anywhere,
+// within two lines of its font; what does not fit is cut off.
+class TWrappedLine : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override { return {QLabel::sizeHint().width(), 2 * fontMetrics().lineSpacing()}; }
+  QSize minimumSizeHint() const override { return {fontMetrics().averageCharWidth() * 8, sizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(QRectF(contentsRect()), text(), option);
+  }
+};
+
+QFont FontOf(const ui::TFontStyle& part, ui::TControlKind kind, QFont font) {
+  font.setBold(part.Bold);
+  if (part.Height > 0) {
+    // Over the picture the text keeps to the picture's pixels; elsewhere a
+    // height at 96 dots per inch becomes points, which follow the display.
+    if (kind == ui::TControlKind::PictureCaption)
+      font.setPixelSize(part.Height);
+    else
+      font.setPointSizeF(part.Height * 72.0 / 96.0);
+  }
+  return font;
+}
+
+void Colour(QWidget& widget, const ui::TFontStyle& part) {
+  if (!part.Color) return;
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, QColor(part.Color->R, part.Color->G, part.Color->B));
+  widget.setPalette(palette);
+}
+
+QString FilterOf(const std::string& filter) {
+  // "FTM-300|SYSFTM300D.dat": what the list shows, then the mask.
+  const auto bar = filter.find('|');
+  if (bar == std::string::npos) return Q(filter);
+  return Q(filter.substr(0, bar) + " (" + filter.substr(bar + 1) + ")");
+}
+
+}  // namespace
+
+TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
+  InitResources();
+  setWindowTitle(ProgramTitle);
+  // A sizeable frame and the minimise box, but no maximise, as on Windows.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  CreateMenus();
+  CreateControls();
+  Arrange();
+
+  // The start state: the default model and language checked, the default
+  // rows in every selector, nothing to save.
+  for (TRadioModel model : {TRadioModel::FTM200, TRadioModel::FTM300})
+    for (int k = 0; k < TSetupFile::KeyCount; ++k)
+      Selector(model, k)->setCurrentIndex(TKeyFunctionTable::DefaultRows[static_cast<std::size_t>(k)]);
+  ShowModel(Editor.Model());
+  ShowLanguage(Editor.Language());
+  SetSaveEnabled(false);
+  Control("Button1")->setFocus();
+
+  clicks_ = {
+      {"MenuItem2", [this] { Button1Click(); }},
+      {"MenuItem4", [this] { Button4Click(); }},
+      {"MenuItem6", [this] { Button3Click(); }},
+      {"MenuItem8", [this] { MenuItem8Click(); }},
+      {ui::ModelEntry(TRadioModel::FTM200), [this] { Editor.SelectModel(TRadioModel::FTM200); }},
+      {ui::ModelEntry(TRadioModel::FTM300), [this] { Editor.SelectModel(TRadioModel::FTM300); }},
+      {ui::LanguageEntry(TUiLanguage::English), [this] { Editor.SelectLanguage(TUiLanguage::English); }},
+      {ui::LanguageEntry(TUiLanguage::Polish), [this] { Editor.SelectLanguage(TUiLanguage::Polish); }},
+  };
+  for (const auto& [name, click] : clicks_) {
+    QAction* action = Action(name);
+    connect(action, &QAction::triggered, this, [this, action, name = name] {
+      // The marks are plain marks, not toggles: the commands set them.
+      if (action->isCheckable()) action->setChecked(!action->isChecked());
+      Guarded(this, [&] { Click(name); });
+    });
+  }
+  const std::pair<const char*, void (TMainWindow::*)()> buttons[] = {
+      {"Button1", &TMainWindow::Button1Click},
+      {"Button4", &TMainWindow::Button4Click},
+      {"Button3", &TMainWindow::Button3Click},
+  };
+  for (const auto& [name, handler] : buttons)
+    connect(static_cast<QPushButton*>(Control(name)), &QPushButton::clicked, this,
+            [this, handler = handler] { Guarded(this, [&] { (this->*handler)(); }); });
+}
+
+TMainWindow::~TMainWindow() { hexView_->OpenStream(nullptr); }
+
+void TMainWindow::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  // The About command stands at the right end of the bar, on a bar of its own
+  // in the corner (a desktop's global menu takes it with the others).
+  QMenuBar* right = bar;
+  for (const ui::TMenuRow& part : ui::Menus()) {
+    const QString caption = Q(part.AtStart ? part.AtStart : part.Caption.English);
+    QAction* action = nullptr;
+    switch (part.Kind) {
+      case ui::TMenuKind::Menu: {
+        QMenu* menu = bar->addMenu(caption);
+        menus_[part.Name] = menu;
+        action = menu->menuAction();
+        break;
+      }
+      case ui::TMenuKind::Entry:
+      case ui::TMenuKind::Check:
+        action = menus_.at(part.Parent)->addAction(caption);
+        action->setCheckable(part.Kind == ui::TMenuKind::Check);
+        if (part.Shortcut.Key)
+          action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + (part.Shortcut.Key - 'A'))));
+        break;
+      case ui::TMenuKind::Separator: action = menus_.at(part.Parent)->addSeparator(); break;
+      case ui::TMenuKind::BarCommand:
+        if (right == bar && !bar->isNativeMenuBar()) {
+          right = new QMenuBar(bar);
+          right->setObjectName("RightMenuBar");
+          bar->setCornerWidget(right, Qt::TopRightCorner);
+        }
+        action = right->addAction(caption);
+        break;
+    }
+    action->setObjectName(part.Name);
+    actions_[part.Name] = action;
+  }
+}
+
+void TMainWindow::CreateControls() {
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  const ui::TWindowFrame& window = ui::Window();
+  picture_ = new QLabel(central);
+  picture_->setObjectName("Image3");
+  picture_->setPixmap(QPixmap(":/palvero/microphone.png"));
+  picture_->setFixedSize(picture_->pixmap().size());
+
+  QWidget* previous = nullptr;
+  for (const ui::TControlRow& part : ui::Controls()) {
+    const QString caption = Q(part.Caption.English);
+    QWidget* widget = nullptr;
+    switch (part.Kind) {
+      case ui::TControlKind::Button: widget = new QPushButton(caption, central); break;
+      case ui::TControlKind::Label: {
+        auto* label = new QLabel(caption, central);
+        widget = label;
+        break;
+      }
+      case ui::TControlKind::TextBox: widget = new TWrappedLine(caption, central); break;
+      case ui::TControlKind::PictureCaption: {
+        auto* label = new QLabel(caption, picture_);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        label->setGeometry(part.Left - window.PictureLeft, part.Top - window.PictureTop, part.Width, part.Height);
+        widget = label;
+        break;
+      }
+      case ui::TControlKind::Selector:
+      case ui::TControlKind::LaterSelector: {
+        auto* selector = new QComboBox(central);
+        selector->setEditable(true);
+        selector->setInsertPolicy(QComboBox::NoInsert);
+        selector->setMaxVisibleItems(window.SelectorRows);
+        for (const std::string& name : TKeyEditor::FunctionNames(part.Model)) selector->addItem(Q(name));
+        widget = selector;
+        break;
+      }
+      case ui::TControlKind::HexView: widget = hexView_ = new THexView(central); break;
+    }
+    widget->setObjectName(part.Name);
+    widget->setFont(FontOf(part.Font, part.Kind, widget->font()));
+    Colour(*widget, part.Font);
+    controls_[part.Name] = widget;
+    // The description's order is the Tab order.
+    if (widget->focusPolicy() & Qt::TabFocus) {
+      if (previous) setTabOrder(previous, widget);
+      previous = widget;
+    }
+  }
+  // Screen readers name each selector after its key.
+  for (const ui::TControlRow& part : ui::Controls()) {
+    if (part.Kind != ui::TControlKind::Selector && part.Kind != ui::TControlKind::LaterSelector) continue;
+    for (const ui::TControlRow& label : ui::Controls())
+      if (label.Kind == ui::TControlKind::Label && label.Key == part.Key) {
+        auto* selector = static_cast<QComboBox*>(Control(part.Name));
+        selector->setAccessibleName(Q(label.Caption.English));
+        // The text field takes the focus, and is what a screen reader names.
+        selector->lineEdit()->setAccessibleName(Q(label.Caption.English));
+      }
+  }
+}
+
+// The Windows window's arrangement, by layouts: the key rows beside the
+// picture with the status line under them, the size and file lines, the
+// buttons, and the hex view below, which the window shows once the user
+// makes it taller.
+void TMainWindow::Arrange() {
+  auto* outer = new QVBoxLayout(centralWidget());
+  auto* top = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  auto* keys = new QGridLayout;
+  auto* buttons = new QHBoxLayout;
+  for (const ui::TControlRow& part : ui::Controls()) {
+    QWidget* widget = Control(part.Name);
+    switch (part.Kind) {
+      case ui::TControlKind::Label:
+        if (part.Key >= 0) keys->addWidget(widget, part.Key, 0);
+        break;
+      case ui::TControlKind::Selector:
+      case ui::TControlKind::LaterSelector: keys->addWidget(widget, part.Key, 1); break;
+      case ui::TControlKind::Button: buttons->addWidget(widget); break;
+      default: break;
+    }
+  }
+  left->addLayout(keys);
+  left->addStretch(1);
+  left->addWidget(Line(TTextLine::Status));
+  // A wider window leaves the keys and the picture where they are.
+  top->addLayout(left);
+  top->addWidget(picture_, 0, Qt::AlignTop);
+  top->addStretch(1);
+  buttons->addStretch(1);
+  outer->addLayout(top);
+  outer->addWidget(Line(TTextLine::Size));
+  outer->addWidget(Line(TTextLine::File));
+  outer->addLayout(buttons);
+  // Hidden below at start: the view takes only the height the user adds.
+  hexView_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  outer->addWidget(hexView_, 1);
+}
+
+QWidget* TMainWindow::Control(const std::string& name) const {
+  const auto found = controls_.find(name);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+QAction* TMainWindow::Action(const std::string& name) const {
+  const auto found = actions_.find(name);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+QMenu* TMainWindow::Menu(const std::string& name) const {
+  const auto found = menus_.find(name);
+  return found == menus_.end() ? nullptr : found->second;
+}
+
+QComboBox* TMainWindow::Selector(TRadioModel model, int key) const {
+  return static_cast<QComboBox*>(Control(ui::SelectorNames(model)[static_cast<std::size_t>(key)]));
+}
+
+QComboBox* TMainWindow::Selector(int key) const { return Selector(Editor.Model(), key); }
+
+QLabel* TMainWindow::Line(TTextLine line) const {
+  switch (line) {
+    case TTextLine::Status: return static_cast<QLabel*>(Control("Label6"));
+    case TTextLine::Size: return static_cast<QLabel*>(Control("Label5"));
+    case TTextLine::File: return static_cast<QLabel*>(Control("Label3"));
+  }
+  throw std::logic_error("no such text line");
+}
+
+// ------------------------------------------------------------------ handlers
+
+void TMainWindow::Click(const std::string& entry) {
+  QAction* action = Action(entry);
+  if (!action || !action->isEnabled()) return;
+  clicks_.at(entry)();
+}
+
+void TMainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  Guarded(this, [this] { FormShow(); });
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  bool closed = false;
+  Guarded(this, [&] {
+    FormClose();
+    closed = true;
+  });
+  // A refused write keeps the window open; the next close tries again.
+  if (closed)
+    event->accept();
+  else
+    event->ignore();
+}
+
+namespace {
+TSettingsCommands SettingsCommands(TMainWindow& window) {
+  return window.Editor.SettingsCommands([&window](const char* entry) { window.Click(entry); });
+}
+}  // namespace
+
+void TMainWindow::FormShow() {
+  TConfigFileStore store;
+  ReadSettings(SettingsCommands(*this), store);
+}
+
+void TMainWindow::FormClose() {
+  TConfigFileStore store;
+  WriteSettings(SettingsCommands(*this), store);
+}
+
+void TMainWindow::Button1Click() {
+  if (!openDialog_) {
+    openDialog_ = new QFileDialog(this);
+    openDialog_->setObjectName("OpenDialog1");
+    openDialog_->setFileMode(QFileDialog::ExistingFile);
+    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    // Qt's own dialog, whose filter ignores case: a FAT card may show the
+    // file as sysftm300d.dat.
+    openDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    openDialog_->setFilter(openDialog_->filter() & ~QDir::CaseSensitive);
+  }
+  const TOpenPreset preset = Editor.OpenPreset();
+  openDialog_->setNameFilter(FilterOf(preset.Filter));
+  openDialog_->selectFile(Q(preset.FileName));
+  const int answer = openDialog_->exec();
+  // A completion list of the typed name can outlive the dialog, and would
+  // take the keys meant for the window.
+  for (QCompleter* completer : openDialog_->findChildren<QCompleter*>())
+    if (completer->popup()) completer->popup()->hide();
+  if (answer != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return;
+  LoadSetupFile(openDialog_->selectedFiles().front().toStdString());
+}
+
+void TMainWindow::LoadSetupFile(const std::string& path) { Editor.Open(path); }
+
+void TMainWindow::Button4Click() { Editor.Save(); }
+
+void TMainWindow::Button3Click() { close(); }
+
+void TMainWindow::MenuItem8Click() {
+  char text[200];
+  std::snprintf(text, sizeof text, texts::AboutLinux.In(Editor.Language()), static_cast<int>(sizeof(void*) * 8));
+  QMessageBox box(QMessageBox::NoIcon, ProgramTitle, Q(text), QMessageBox::Ok, this);
+  box.setObjectName("AboutBox");
+  box.exec();
+}
+
+// ------------------------------------------------- what the editor asks of us
+
+int TMainWindow::SelectedRow(int key) const {
+  // A text typed over the selected row selects no row, as on Windows.
+  const QComboBox* selector = Selector(key);
+  const int row = selector->currentIndex();
+  return row >= 0 && selector->currentText() == selector->itemText(row) ? row : -1;
+}
+
+std::string TMainWindow::SelectorText(int key) const { return Selector(key)->currentText().toStdString(); }
+
+void TMainWindow::SelectRow(int key, int row) { Selector(key)->setCurrentIndex(row); }
+
+void TMainWindow::ShowUnlisted(int key, const std::string& text) {
+  QComboBox* selector = Selector(key);
+  selector->setCurrentIndex(-1);
+  selector->setEditText(Q(text));
+}
+
+void TMainWindow::CloseLists() {
+  for (int k = 0; k < TSetupFile::KeyCount; ++k) Selector(k)->hidePopup();
+}
+
+void TMainWindow::ShowModel(TRadioModel model) {
+  const TRadioModel other = model == TRadioModel::FTM200 ? TRadioModel::FTM300 : TRadioModel::FTM200;
+  QAction* entry = Action(ui::ModelEntry(model));
+  entry->setChecked(true);
+  Action(ui::ModelEntry(other))->setChecked(false);
+  static_cast<QLabel*>(Control("Label4"))->setText(entry->text());
+  for (int k = 0; k < TSetupFile::KeyCount; ++k) {
+    Selector(other, k)->hide();
+    Selector(model, k)->show();
+  }
+  for (const ui::TControlRow& part : ui::Controls())
+    if (part.Kind == ui::TControlKind::Label && part.Key >= 0)
+      static_cast<QLabel*>(Control(part.Name))->setBuddy(Selector(model, part.Key));
+}
+
+void TMainWindow::ShowLanguage(TUiLanguage language) {
+  const TUiLanguage other = language == TUiLanguage::Polish ? TUiLanguage::English : TUiLanguage::Polish;
+  Action(ui::LanguageEntry(language))->setChecked(true);
+  Action(ui::LanguageEntry(other))->setChecked(false);
+}
+
+void TMainWindow::SetCaption(const char* name, const std::string& caption) {
+  if (QAction* action = Action(name)) {
+    action->setText(Q(caption));
+    return;
+  }
+  QWidget* widget = Control(name);
+  if (auto* button = qobject_cast<QPushButton*>(widget))
+    button->setText(Q(caption));
+  else if (auto* label = qobject_cast<QLabel*>(widget))
+    label->setText(Q(caption));
+  else
+    throw std::logic_error(std::string("no caption for ") + name);
+}
+
+void TMainWindow::SetLine(TTextLine line, const std::string& text) {
+  QLabel* label = Line(line);
+  label->setText(Q(text));
+  if (line == TTextLine::File) label->setToolTip(Q(text));
+}
+
+void TMainWindow::RepaintLine(TTextLine line) { Line(line)->repaint(); }
+
+void TMainWindow::SetSaveEnabled(bool enabled) {
+  QWidget* save = Control("Button4");
+  // Disabling would hand the focus on to "Close program", where the next
+  // Space ends the program: "Open file" takes it instead.
+  if (!enabled && save->hasFocus()) Control("Button1")->setFocus();
+  save->setEnabled(enabled);
+  Action("MenuItem4")->setEnabled(enabled);
+}
+
+void TMainWindow::ShowFile(TStream* stream) {
+  if (!stream) {
+    hexView_->OpenStream(nullptr);
+    return;
+  }
+  hexView_->OpenStream(stream);
+  hexView_->Reload();
+  hexView_->Scroll(TSetupFile::KeyAreaOffset, 0, 3);
+  hexView_->SetSelection(TSetupFile::KeyAreaOffset, TSetupFile::KeyCount);
+}
+
+}  // namespace palvero

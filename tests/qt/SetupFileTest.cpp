@@ -1,0 +1,148 @@
+// The setup file on Linux, through the stream it opens by default
+// (TPosixFileStream) and the same fault seam as the Windows tests.
+#include "keys/SetupFile.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "base/Exceptions.h"
+#include "keys/KeyFunctionTable.h"
+#include "support/FaultyStream.h"
+#include "support/TestFiles.h"
+
+namespace palvero {
+namespace {
+
+using test::Faults;
+using test::ReadFileBytes;
+using test::TLockAttempt;
+
+class LinuxSetupFile : public testing::Test {
+ protected:
+  std::string MakeFile(std::size_t size, std::vector<std::uint8_t> keys = test::kFactoryKeys) {
+    original_ = test::SetupImage(size, keys);
+    return test::MakeSetupFile(dir_, "SYSFTM300D.dat", size, keys);
+  }
+  test::TempDir dir_;
+  TSetupFile file_;
+  std::vector<std::uint8_t> original_;
+};
+
+// Decoding and encoding through both tables: the codes of the file come back
+// as their rows, and a saved row becomes its code at its key's offset only.
+TEST_F(LinuxSetupFile, DecodesAndSavesTheKeysOfBothModels) {
+  struct Case {
+    TRadioModel model;
+    std::vector<std::uint8_t> keys;
+    std::vector<const char*> names;
+    int key;
+    const char* choose;
+    std::uint8_t saved;
+  };
+  const Case cases[] = {
+      {TRadioModel::FTM300, {0xDC, 0x17, 0xDC, 0xDC}, {"BUTTON OFF", "GM", "BUTTON OFF", "BUTTON OFF"}, 2, "SCAN", 0xDE},
+      {TRadioModel::FTM300, {0x11, 0x12, 0x37, 0xF9}, {"DOWN", "UP", "CLUB CH LIST", "B (A/B)"}, 0, "REC", 0x36},
+      {TRadioModel::FTM200, {0x11, 0x12, 0xDD, 0xEC}, {"UP", "DOWN", "REC", "PR SCAN"}, 2, "SCAN", 0xDE},
+      {TRadioModel::FTM200, {0xDC, 0x17, 0xDC, 0xDC}, {"BUTTON OFF", "GM", "BUTTON OFF", "BUTTON OFF"}, 3, "DOWN", 0x12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choose);
+    const std::string path = MakeFile(4096, c.keys);
+    const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(c.model);
+    file_.Open(path);
+    file_.Load();
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(table.Name(*table.Decode(file_.KeyCode(k))), c.names[k]);
+    int row = 0;
+    while (table.Name(row) != c.choose) ++row;
+    file_.SetKeyCode(c.key, table.Encode(row));
+    file_.WriteBack();
+    file_.Close();
+    std::vector<std::uint8_t> expected = original_;
+    expected[607 + c.key] = c.saved;
+    EXPECT_EQ(ReadFileBytes(path), expected);
+  }
+}
+
+TEST_F(LinuxSetupFile, FilesTooShortForTheKeyAreaAreRefusedAndLeftAlone) {
+  for (std::size_t size : {0u, 610u}) {
+    const std::string path = MakeFile(size);
+    try {
+      file_.Open(path);
+      ADD_FAILURE() << size << " bytes opened";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), "The file \"" + path + "\" is too short to hold the key settings: " +
+                                           std::to_string(size) + " bytes, at least 611 are needed");
+    }
+    EXPECT_FALSE(file_.IsOpen());
+    EXPECT_EQ(test::LockFromOtherProcess(path), TLockAttempt::Locked) << "still held";
+    EXPECT_EQ(ReadFileBytes(path), original_);
+  }
+}
+
+TEST_F(LinuxSetupFile, AReadThatFailsLeavesTheFileHeldAndUnsavable) {
+  const std::string path = MakeFile(200000);
+  file_.SetStreamOpener(test::FaultyFileOpener(Faults::ReadAt(65536)));
+  file_.Open(path);
+  try {
+    file_.Load();
+    FAIL() << "load went through";
+  } catch (const EReadError& e) {
+    EXPECT_STREQ(e.what(), "Stream read error");
+  }
+  EXPECT_TRUE(file_.IsOpen());
+  EXPECT_FALSE(file_.Complete());
+  EXPECT_THROW(file_.WriteBack(), Exception);
+  EXPECT_EQ(test::LockFromOtherProcess(path), TLockAttempt::Refused);
+  file_.Close();
+  EXPECT_EQ(test::LockFromOtherProcess(path), TLockAttempt::Locked);
+  EXPECT_EQ(ReadFileBytes(path), original_);
+}
+
+TEST_F(LinuxSetupFile, AWriteOrSyncThatFailsIsAWriteErrorAndTheFileStaysOpen) {
+  for (Faults faults : {Faults::WriteAt(609), Faults::Flush()}) {
+    const std::string path = MakeFile(4096);
+    file_.SetStreamOpener(test::FaultyFileOpener(faults));
+    file_.Open(path);
+    file_.Load();
+    file_.SetKeyCode(1, 0x11);
+    file_.SetKeyCode(2, 0xDE);
+    try {
+      file_.WriteBack();
+      ADD_FAILURE() << "write went through";
+    } catch (const EWriteError& e) {
+      EXPECT_STREQ(e.what(), "Stream write error");
+    }
+    EXPECT_TRUE(file_.IsOpen());
+    EXPECT_TRUE(file_.Complete());
+    file_.Close();
+    std::vector<std::uint8_t> expected = original_;
+    expected[608] = 0x11;  // written before the fault, or before the failed sync
+    if (!faults.WriteFailsAt) expected[609] = 0xDE;
+    EXPECT_EQ(ReadFileBytes(path), expected);
+  }
+}
+
+// Another program put a new file at the path: the save refuses, and neither
+// the new file nor the old one (renamed away) is written.
+TEST_F(LinuxSetupFile, ASaveOverAFileReplacedSinceTheOpenWritesNothing) {
+  const std::string path = MakeFile(4096);
+  file_.Open(path);
+  file_.Load();
+  file_.SetKeyCode(2, 0xDE);
+  const std::string old = dir_.File("old.dat");
+  ASSERT_EQ(std::rename(path.c_str(), old.c_str()), 0);
+  const std::vector<std::uint8_t> replacement = test::SetupImage(4096, {1, 2, 3, 4});
+  test::WriteFileBytes(path, replacement);
+
+  EXPECT_THROW(file_.WriteBack(), EFileChangedError);
+  EXPECT_TRUE(file_.IsOpen());
+  file_.Close();
+  EXPECT_EQ(ReadFileBytes(path), replacement);
+  EXPECT_EQ(ReadFileBytes(old), original_);
+}
+
+}  // namespace
+}  // namespace palvero
