@@ -6,6 +6,11 @@
 
 namespace palvero {
 
+// The exit code of a process that Abort in the error box ended, on every
+// platform, unlike any other end of it: 0 and 1 from the program's main
+// function, 3 from abort() on Windows, a test program's 1 for a failed test.
+inline constexpr unsigned kAbortExitCode = 0xAB;
+
 inline constexpr char ErrorBoxButtonsText[] =
     "Press OK to ignore and risk data corruption.\nPress Abort to kill the program.";
 

@@ -8,7 +8,7 @@ using namespace hexview;
 
 namespace {
 
-wchar_t HexDigit(unsigned value) { return L"0123456789ABCDEF"[value & 0xF]; }
+char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 
 bool Printable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -28,19 +28,19 @@ std::optional<int> THexColumns::ByteAt(int column) const {
   return std::nullopt;
 }
 
-std::wstring FormatHexLine(std::int64_t offset, std::span<const std::uint8_t> bytes, THexColumns columns) {
+std::string FormatHexLine(std::int64_t offset, std::span<const std::uint8_t> bytes, THexColumns columns) {
   const int count = static_cast<int>(std::min<std::size_t>(bytes.size(), kHexBytesPerLine));
-  std::wstring line(static_cast<std::size_t>(columns.Text() + count), L' ');
+  std::string line(static_cast<std::size_t>(columns.Text() + count), ' ');
   for (int digit = 0; digit < columns.OffsetDigits; ++digit)
     line[static_cast<std::size_t>(columns.OffsetDigits - 1 - digit)] =
         HexDigit(static_cast<unsigned>(static_cast<std::uint64_t>(offset) >> (4 * digit)));
-  line[static_cast<std::size_t>(columns.OffsetDigits)] = L':';
+  line[static_cast<std::size_t>(columns.OffsetDigits)] = ':';
   for (int i = 0; i < count; ++i) {
     const std::uint8_t byte = bytes[static_cast<std::size_t>(i)];
     const auto hex = static_cast<std::size_t>(columns.HexOf(i));
     line[hex] = HexDigit(byte >> 4u);
     line[hex + 1] = HexDigit(byte);
-    line[static_cast<std::size_t>(columns.TextOf(i))] = Printable(byte) ? static_cast<wchar_t>(byte) : L'.';
+    line[static_cast<std::size_t>(columns.TextOf(i))] = Printable(byte) ? static_cast<char>(byte) : '.';
   }
   return line;
 }

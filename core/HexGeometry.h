@@ -32,7 +32,7 @@ struct THexColumns {
 
 // One line as shown: at most 16 bytes from offset. A short line keeps its
 // character column where a full line has it.
-std::wstring FormatHexLine(std::int64_t offset, std::span<const std::uint8_t> bytes,
+std::string FormatHexLine(std::int64_t offset, std::span<const std::uint8_t> bytes,
                            THexColumns columns = {});
 
 // Pixel geometry: every position on screen comes from here.

@@ -1,21 +1,65 @@
 #include "KeyEditor.h"
 
 #include <cstdio>
+#include <stdexcept>
 
-#include "core/WindowDescription.h"
+#include "resources/Version.h"
 
 namespace palvero {
+namespace {
 
-TOpenPreset TKeyEditor::OpenPreset() const {
-  if (model_ == TRadioModel::FTM200) return {"SYSFTM200D.dat", "FTM-200|SYSFTM200D.dat"};
-  return {"SYSFTM300D.dat", "FTM-300|SYSFTM300D.dat"};
-}
+// What the commands write. Only this file names them: a front end shows
+// them as the editor hands them over.
+constexpr TTextPair kSizeUnit{" bytes", " bajty"};
+constexpr TTextPair kLoaded{"Loaded", "Plik wczytany"};
+constexpr TTextPair kSaved{"Saved", "Plik zapisany"};
+constexpr const char* kReloading = "Reloading...";
+// A key code that names no function of the checked model, shown in its
+// selector and kept; %s is the code as two hex digits.
+constexpr TTextPair kUnlistedCode{"Code %s (not in the list)", "Kod %s (spoza listy)"};
+// %d is the program's bits.
+constexpr TTextPair kAboutWindows{
+    PALVERO_TITLE ", the %d-bit version for Windows, written by the " PALVERO_PRODUCT_NAME " developers.",
+    PALVERO_TITLE ", wersja %d-bitowa dla Windows, autorzy: zespół " PALVERO_PRODUCT_NAME "."};
+constexpr TTextPair kAboutLinux{
+    PALVERO_TITLE ", the native %d-bit edition for Linux, written by the " PALVERO_PRODUCT_NAME " developers.",
+    PALVERO_TITLE ", natywna wersja %d-bitowa dla Linuksa, autorzy: zespół " PALVERO_PRODUCT_NAME "."};
 
-std::string TKeyEditor::UnlistedCodeText(std::uint8_t code, TUiLanguage language) {
+std::string UnlistedCodeText(std::uint8_t code, TUiLanguage language) {
   char hex[3];
   std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(code));
   char text[64];
-  std::snprintf(text, sizeof text, texts::UnlistedCode.In(language), hex);
+  std::snprintf(text, sizeof text, kUnlistedCode.In(language), hex);
+  return text;
+}
+
+// What a text line shows before any command wrote it, in a language.
+std::string LineCaption(TTextLine line, TUiLanguage language) {
+  return ui::LineControl(line).Caption.In(language);
+}
+
+TCommand CommandOf(std::string_view name) {
+  for (const ui::TControlRow& row : ui::Controls())
+    if (name == row.Name && row.Command != TCommand::None) return row.Command;
+  for (const ui::TMenuRow& row : ui::Menus())
+    if (name == row.Name && row.Command != TCommand::None) return row.Command;
+  throw std::out_of_range("The window has no command named " + std::string(name));
+}
+
+}  // namespace
+
+TKeyEditor::TKeyEditor(TEditorView& view, TPlatform platform, int bits)
+    : view_(view), platform_(platform), bits_(bits) {}
+
+TOpenPreset TKeyEditor::OpenPreset() const {
+  const ui::TModelRow& row = ui::ModelRow(model_);
+  return {row.FileName, row.FilterName, row.FilterMask};
+}
+
+std::string TKeyEditor::AboutText() const {
+  const TTextPair& about = platform_ == TPlatform::Linux ? kAboutLinux : kAboutWindows;
+  char text[200];
+  std::snprintf(text, sizeof text, about.In(language_), bits_);
   return text;
 }
 
@@ -26,28 +70,59 @@ std::vector<std::string> TKeyEditor::FunctionNames(TRadioModel model) {
   return names;
 }
 
+void TKeyEditor::Start() {
+  for (const ui::TModelRow& model : ui::Models())
+    for (int k = 0; k < TSetupFile::KeyCount; ++k)
+      view_.SelectStartRow(model.Model, k, TKeyFunctionTable::DefaultRows[static_cast<std::size_t>(k)]);
+  view_.ShowModel(model_);
+  view_.SetLine(TTextLine::Model, ui::ModelRow(model_).Name);
+  view_.ShowLanguage(language_);
+  view_.SetSaveEnabled(false);
+}
+
+void TKeyEditor::Run(std::string_view row) {
+  switch (CommandOf(row)) {
+    case TCommand::Open:
+      if (const std::optional<std::string> path = view_.ChooseFile(OpenPreset())) Open(*path);
+      return;
+    case TCommand::Save: Save(); return;
+    case TCommand::Close: view_.CloseWindow(); return;
+    case TCommand::About: view_.ShowMessage(AboutText()); return;
+    case TCommand::Model:
+      for (const ui::TModelRow& model : ui::Models())
+        if (row == model.Entry) return SelectModel(model.Model);
+      break;
+    case TCommand::Language:
+      for (const ui::TLanguageRow& language : ui::Languages())
+        if (row == language.Entry) return SelectLanguage(language.Language);
+      break;
+    case TCommand::None: break;
+  }
+  throw std::logic_error("The entry " + std::string(row) + " names no model or language");
+}
+
 // The hex view lets go of the stream before the file is closed.
 void TKeyEditor::Release() {
-  view_.ShowFile(nullptr);
-  SetupFile.Close();
+  view_.HideFile();
+  setupFile_.Close();
   view_.SetSaveEnabled(false);
 }
 
 void TKeyEditor::Open(const std::string& path) {
   const TUiLanguage language = language_;
-  if (SetupFile.IsOpen()) Release();
-  SetupFile.Open(path);
+  if (setupFile_.IsOpen()) Release();
+  setupFile_.Open(path);
   view_.SetLine(TTextLine::File, path);
   view_.RepaintLine(TTextLine::File);
-  view_.SetLine(TTextLine::Size, texts::Label5.In(language) + std::to_string(SetupFile.Size()) +
-                                     texts::SizeUnit.In(language));
+  view_.SetLine(TTextLine::Size, LineCaption(TTextLine::Size, language) + std::to_string(setupFile_.Size()) +
+                                     kSizeUnit.In(language));
   view_.RepaintLine(TTextLine::Status);
-  SetupFile.Load();
-  view_.SetLine(TTextLine::Status, texts::Loaded.In(language));
+  setupFile_.Load();
+  view_.SetLine(TTextLine::Status, kLoaded.In(language));
 
   const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model_);
   for (int k = 0; k < TSetupFile::KeyCount; ++k) {
-    const std::uint8_t code = SetupFile.KeyCode(k);
+    const std::uint8_t code = setupFile_.KeyCode(k);
     const std::size_t key = static_cast<std::size_t>(k);
     if (const std::optional<int> row = table.Decode(code)) {
       unlisted_[key].reset();
@@ -60,7 +135,7 @@ void TKeyEditor::Open(const std::string& path) {
   // The image is complete: the file can be saved even when the hex view
   // cannot show it.
   view_.SetSaveEnabled(true);
-  view_.ShowFile(SetupFile.SetupStream());
+  view_.ShowFile(*setupFile_.SetupStream(), KeyArea);
 }
 
 std::uint8_t TKeyEditor::CodeToSave(int key) const {
@@ -80,22 +155,23 @@ void TKeyEditor::Save() {
   view_.CloseLists();
   std::array<std::uint8_t, TSetupFile::KeyCount> codes{};
   for (int k = 0; k < TSetupFile::KeyCount; ++k) codes[static_cast<std::size_t>(k)] = CodeToSave(k);
-  for (int k = 0; k < TSetupFile::KeyCount; ++k) SetupFile.SetKeyCode(k, codes[static_cast<std::size_t>(k)]);
-  view_.SetLine(TTextLine::Status, texts::Reloading);
+  for (int k = 0; k < TSetupFile::KeyCount; ++k) setupFile_.SetKeyCode(k, codes[static_cast<std::size_t>(k)]);
+  view_.SetLine(TTextLine::Status, kReloading);
   view_.RepaintLine(TTextLine::Status);
-  SetupFile.WriteBack();
-  view_.SetLine(TTextLine::Status, texts::Saved.In(language_));
+  setupFile_.WriteBack();
+  view_.SetLine(TTextLine::Status, kSaved.In(language_));
   Release();
 }
 
 void TKeyEditor::SelectModel(TRadioModel model) {
   view_.ShowModel(model);  // all of it or nothing: nothing below has changed yet
+  view_.SetLine(TTextLine::Model, ui::ModelRow(model).Name);
   model_ = model;
   unlisted_ = {};
   for (int k = 0; k < TSetupFile::KeyCount; ++k)
     view_.SelectRow(k, TKeyFunctionTable::DefaultRows[static_cast<std::size_t>(k)]);
-  view_.SetLine(TTextLine::File, texts::Label3.In(language_));
-  view_.SetLine(TTextLine::Size, texts::Label5.In(language_));
+  view_.SetLine(TTextLine::File, LineCaption(TTextLine::File, language_));
+  view_.SetLine(TTextLine::Size, LineCaption(TTextLine::Size, language_));
   view_.SetLine(TTextLine::Status, "");
   view_.RepaintLine(TTextLine::Status);
   Release();
@@ -106,8 +182,8 @@ void TKeyEditor::SelectLanguage(TUiLanguage language) {
   view_.ShowLanguage(language);
   language_ = language;
   view_.SetLine(TTextLine::Status, "");
-  view_.SetLine(TTextLine::Size, texts::Label5.In(language));
-  view_.SetLine(TTextLine::File, texts::Label3.In(language));
+  view_.SetLine(TTextLine::Size, LineCaption(TTextLine::Size, language));
+  view_.SetLine(TTextLine::File, LineCaption(TTextLine::File, language));
   for (const ui::TControlRow& control : ui::Controls())
     if (control.Use == ui::TCaptionUse::Translated)
       view_.SetCaption(control.Name, control.Caption.In(language));
@@ -124,14 +200,14 @@ void TKeyEditor::SelectLanguage(TUiLanguage language) {
 }
 
 TSettingsCommands TKeyEditor::SettingsCommands(std::function<void(const char* entry)> click) const {
-  return {
-      [click] { click(ui::ModelEntry(TRadioModel::FTM200)); },
-      [click] { click(ui::ModelEntry(TRadioModel::FTM300)); },
-      [click] { click(ui::LanguageEntry(TUiLanguage::English)); },
-      [click] { click(ui::LanguageEntry(TUiLanguage::Polish)); },
-      [this] { return std::string(model_ == TRadioModel::FTM200 ? Ftm200Token : Ftm300Token); },
-      [this] { return std::string(language_ == TUiLanguage::Polish ? PolishToken : EnglishToken); },
-  };
+  TSettingsCommands commands;
+  for (const ui::TModelRow& model : ui::Models())
+    commands.Models.push_back({model.Token, [click, entry = model.Entry] { click(entry); }});
+  for (const ui::TLanguageRow& language : ui::Languages())
+    commands.Languages.push_back({language.Token, [click, entry = language.Entry] { click(entry); }});
+  commands.ModelToken = [this] { return std::string(ui::ModelRow(model_).Token); };
+  commands.LanguageToken = [this] { return std::string(ui::LanguageRow(language_).Token); };
+  return commands;
 }
 
 }  // namespace palvero

@@ -60,7 +60,7 @@ void ShowErrorBox(QWidget* parent, const std::string& message) {
   std::string next = message;
   for (;;) {
     // Nothing is written on the way out: no close handling, no settings.
-    if (Ask(parent, next)) std::_Exit(1);
+    if (Ask(parent, next)) std::_Exit(static_cast<int>(kAbortExitCode));
     if (g_waiting.empty()) break;
     next = g_waiting.front();
     g_waiting.erase(g_waiting.begin());

@@ -2,7 +2,7 @@
 // The program's error box, as on Windows: captioned with the program's title,
 // the error icon, the error's text with a full stop, then what the buttons do;
 // OK (the default, also Escape and the close box) goes on, Abort ends the
-// process at once, writing nothing. One box at a time: errors that come while
+// process at once with kAbortExitCode, writing nothing. One box at a time: errors that come while
 // it is up are shown after it, each text once.
 #include <QWidget>
 

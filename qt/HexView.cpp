@@ -1,13 +1,15 @@
 #include "HexView.h"
 
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QMouseEvent>
-#include <QResizeEvent>
 #include <QPainter>
+#include <QRawFont>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
-#include <limits>
+#include <vector>
 
 namespace palvero {
 
@@ -15,17 +17,14 @@ using namespace hexview;
 
 namespace {
 
-// Lines read beyond each side of the view, so that small scrolls find their
-// bytes already held.
-constexpr std::int64_t kMarginLines = 256;
-// Scroll bar values are ints; a larger file moves several lines a unit.
-constexpr std::int64_t kMaxScrollUnits = std::int64_t{1} << 30;
 // Every hex digit is green.
 const QColor kHexColour(0, 128, 0);
 
 }  // namespace
 
-THexView::THexView(QWidget* parent) : QAbstractScrollArea(parent) {
+THexView::THexView(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      model_([this] { return THexClient{viewport()->width(), viewport()->height()}; }) {
   setFrameShape(QFrame::StyledPanel);
   setFocusPolicy(Qt::ClickFocus);
   viewport()->setCursor(Qt::IBeamCursor);
@@ -45,18 +44,8 @@ void THexView::ShowFrame(bool shown) {
 
 void THexView::UpdateMetrics() {
   const QFontMetrics metrics(font());
-  layout_ = THexLayout::FromMetrics(metrics.horizontalAdvance(QLatin1Char('0')), metrics.height(),
-                                    THexColumns::ForSize(size_));
+  model_.SetMetrics(metrics.horizontalAdvance(QLatin1Char('0')), metrics.height());
   UpdateScrollBars();
-}
-
-bool THexView::event(QEvent* event) {
-  // Below the window's edge at start: until the user makes room for a line,
-  // no frame or scroll bars peek out under the buttons.
-  if (event->type() == QEvent::Resize)
-    ShowFrame(static_cast<QResizeEvent*>(event)->size().height() >=
-              layout_.LineHeight + horizontalScrollBar()->sizeHint().height() + 4);
-  return QAbstractScrollArea::event(event);
 }
 
 void THexView::changeEvent(QEvent* event) {
@@ -65,161 +54,98 @@ void THexView::changeEvent(QEvent* event) {
 }
 
 QSize THexView::sizeHint() const {
+  const THexLayout& layout = model_.Layout();
   const int frame = 2 * frameWidth();
-  return {layout_.Margin + layout_.Columns.LineChars() * layout_.CharWidth + frame +
+  return {layout.Margin + layout.Columns.LineChars() * layout.CharWidth + frame +
               verticalScrollBar()->sizeHint().width(),
-          16 * layout_.LineHeight + frame + horizontalScrollBar()->sizeHint().height()};
+          16 * layout.LineHeight + frame + horizontalScrollBar()->sizeHint().height()};
 }
 
-int THexView::VisibleLines() const { return layout_.FullLines(viewport()->height()); }
-
-void THexView::ResetView(std::int64_t topLine) {
-  size_ = 0;
-  if (stream_) {
-    try {
-      size_ = std::max<std::int64_t>(0, stream_->Size());
-    } catch (const std::exception&) {
-      // A stream that cannot tell its size shows nothing.
-    }
-  }
-  layout_.Columns = THexColumns::ForSize(size_);
-  topLine_ = ClampTopLine(topLine, size_);
-  horizontalOffset_ = 0;
-  selection_ = {};
-  block_.clear();
-  blockStart_ = blockEnd_ = 0;
-  EnsureShown();
+void THexView::Changed() {
   UpdateScrollBars();
   viewport()->update();
 }
 
 void THexView::OpenStream(TStream* stream) {
-  if (stream == stream_) return;
-  stream_ = stream;
-  ResetView(0);
-}
-
-void THexView::Reload() { ResetView(topLine_); }
-
-// Reads, around the lines shown, what the block does not hold yet.
-void THexView::EnsureShown() {
-  if (!stream_ || size_ <= 0) return;
-  const std::int64_t first = topLine_ * kHexBytesPerLine;
-  const std::int64_t last = std::min(size_, (topLine_ + layout_.ShownLines(viewport()->height())) * kHexBytesPerLine);
-  if (first >= blockStart_ && last <= blockEnd_) return;
-  blockStart_ = std::max<std::int64_t>(0, topLine_ - kMarginLines) * kHexBytesPerLine;
-  blockEnd_ = std::min(size_, last + kMarginLines * kHexBytesPerLine);
-  block_.resize(static_cast<std::size_t>(blockEnd_ - blockStart_));
-  std::size_t got = 0;
-  while (got < block_.size()) {
-    const std::size_t read =
-        stream_->ReadAt(blockStart_ + static_cast<std::int64_t>(got), block_.data() + got, block_.size() - got);
-    if (read == 0) break;  // the rest shows as nothing
-    got += std::min(read, block_.size() - got);
+  if (stream == model_.Stream()) return;
+  dragAnchor_.reset();
+  try {
+    model_.Open(stream);
+  } catch (const std::exception&) {
+    // A stream that cannot tell its size shows nothing.
   }
-  block_.resize(got);
+  Changed();
 }
 
-std::span<const std::uint8_t> THexView::LineBytes(std::int64_t line) const {
-  const std::int64_t from = line * kHexBytesPerLine;
-  const std::int64_t held = blockStart_ + static_cast<std::int64_t>(block_.size());
-  if (from < blockStart_ || from >= held) return {};
-  const std::int64_t to = std::min({from + kHexBytesPerLine, held, size_});
-  return std::span<const std::uint8_t>(block_).subspan(static_cast<std::size_t>(from - blockStart_),
-                                                      static_cast<std::size_t>(to - from));
+void THexView::Reload() {
+  dragAnchor_.reset();
+  try {
+    model_.Reload();
+  } catch (const std::exception&) {
+    // As OpenStream: nothing shown.
+  }
+  Changed();
 }
 
-std::string THexView::ShownLineText(int row) {
-  const std::int64_t line = topLine_ + row;
-  if (!stream_ || size_ <= 0 || row < 0 || line > LastLine(size_)) return {};
-  EnsureShown();
-  return QString::fromStdWString(FormatHexLine(line * kHexBytesPerLine, LineBytes(line), layout_.Columns))
-      .toStdString();
-}
-
-void THexView::SetTopLine(std::int64_t line) {
-  const std::int64_t top = ClampTopLine(line, size_);
-  if (top == topLine_) return;
-  topLine_ = top;
-  EnsureShown();
-  UpdateScrollBars();
-  viewport()->update();
-}
-
-void THexView::SetHorizontalOffset(int offset) {
-  const int clamped = std::clamp(offset, 0, layout_.MaxHorizontalOffset(viewport()->width()));
-  if (clamped == horizontalOffset_) return;
-  horizontalOffset_ = clamped;
-  UpdateScrollBars();
-  viewport()->update();
+void THexView::Show(const THexArea& area) {
+  model_.Show(area);
+  Changed();
 }
 
 void THexView::Scroll(std::int64_t position, int indentLines, int indentChars) {
-  SetTopLine(TopLineFor(position, indentLines, size_));
-  if (size_ <= 0) return;
-  const int width = viewport()->width();
-  const int column = layout_.Columns.HexOf(static_cast<int>(std::clamp<std::int64_t>(position, 0, size_ - 1) %
-                                                            kHexBytesPerLine));
-  SetHorizontalOffset(SidewaysOffsetFor(column, horizontalOffset_, layout_.FullChars(width), indentChars,
-                                        layout_.MaxHorizontalOffset(width)));
+  model_.Scroll(position, indentLines, indentChars);
+  Changed();
 }
 
 void THexView::SetSelection(std::int64_t start, std::int64_t length) {
-  const auto selection = ClampSelection(start, length, size_);
-  if (!selection) return;
-  selection_ = *selection;
-  viewport()->update();
+  if (model_.SetSelection(start, length)) viewport()->update();
 }
 
 void THexView::UpdateScrollBars() {
   settingBars_ = true;
-  const int height = viewport()->height(), width = viewport()->width();
-  linesPerUnit_ = LastLine(size_) / kMaxScrollUnits + 1;
-  const int page = std::max(1, static_cast<int>(layout_.FullLines(height) / linesPerUnit_));
+  const THexLayout& layout = model_.Layout();
+  const int width = viewport()->width();
+  const std::int64_t linesPerUnit = model_.LinesPerScrollUnit();
+  const std::int64_t lastLine = LastLine(model_.Size());
+  const int page = std::max(1, static_cast<int>(model_.VisibleLines() / linesPerUnit));
   QScrollBar* vertical = verticalScrollBar();
-  vertical->setRange(0, stream_ ? static_cast<int>(LastLine(size_) / linesPerUnit_) : 0);
+  vertical->setRange(0, model_.Stream() ? static_cast<int>(lastLine / linesPerUnit) : 0);
   vertical->setPageStep(page);
-  vertical->setValue(static_cast<int>(topLine_ / linesPerUnit_));
+  vertical->setValue(static_cast<int>(model_.TopLine() / linesPerUnit));
   QScrollBar* horizontal = horizontalScrollBar();
-  horizontal->setRange(0, layout_.MaxHorizontalOffset(width));
-  horizontal->setPageStep(layout_.FullChars(width));
-  horizontal->setValue(horizontalOffset_);
+  horizontal->setRange(0, layout.MaxHorizontalOffset(width));
+  horizontal->setPageStep(layout.FullChars(width));
+  horizontal->setValue(model_.HorizontalOffset());
   settingBars_ = false;
 }
 
 void THexView::scrollContentsBy(int, int) {
   if (settingBars_) return;
-  SetTopLine(verticalScrollBar()->value() * linesPerUnit_);
-  SetHorizontalOffset(horizontalScrollBar()->value());
+  const bool moved = model_.SetTopLine(verticalScrollBar()->value() * model_.LinesPerScrollUnit());
+  if (model_.SetHorizontalOffset(horizontalScrollBar()->value()) || moved) Changed();
 }
 
 void THexView::resizeEvent(QResizeEvent* event) {
   // Below the window's edge at start: until the user makes room for a line,
   // no frame or scroll bars peek out under the buttons.
+  ShowFrame(event->size().height() >=
+            model_.Layout().LineHeight + horizontalScrollBar()->sizeHint().height() + 4);
   QAbstractScrollArea::resizeEvent(event);
-  horizontalOffset_ = std::min(horizontalOffset_, layout_.MaxHorizontalOffset(viewport()->width()));
-  EnsureShown();
+  model_.Resized();
   UpdateScrollBars();
-}
-
-std::optional<std::int64_t> THexView::ByteAt(QPoint point) const {
-  if (!stream_ || point.y() < 0) return std::nullopt;
-  const auto index = layout_.Columns.ByteAt(layout_.ColumnAt(point.x(), horizontalOffset_));
-  if (!index) return std::nullopt;
-  const std::int64_t position = (topLine_ + point.y() / layout_.LineHeight) * kHexBytesPerLine + *index;
-  if (position >= size_) return std::nullopt;
-  return position;
 }
 
 void THexView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
-  dragAnchor_ = ByteAt(event->position().toPoint());
+  const QPoint at = event->position().toPoint();
+  dragAnchor_ = model_.ByteAt(at.x(), at.y());
   if (dragAnchor_) SetSelection(*dragAnchor_, 1);
 }
 
 void THexView::mouseMoveEvent(QMouseEvent* event) {
   if (!dragAnchor_) return QAbstractScrollArea::mouseMoveEvent(event);
-  if (const auto at = ByteAt(event->position().toPoint())) {
+  const QPoint point = event->position().toPoint();
+  if (const auto at = model_.ByteAt(point.x(), point.y())) {
     const std::int64_t from = std::min(*dragAnchor_, *at);
     SetSelection(from, std::max(*dragAnchor_, *at) - from + 1);
   }
@@ -230,42 +156,66 @@ void THexView::mouseReleaseEvent(QMouseEvent* event) {
   QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
+// Each line in runs of one style (plain, hex, selected), every character in a
+// cell of its own so that the columns line up in any font.
 void THexView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  if (!stream_ || size_ <= 0) return;
-  EnsureShown();
+  if (!model_.Stream() || model_.Size() <= 0) return;
+  model_.EnsureShown();
   const QPalette& colours = palette();
-  const THexColumns& columns = layout_.Columns;
+  const THexLayout& layout = model_.Layout();
+  const THexColumns& columns = layout.Columns;
   const QFontMetrics metrics(font());
-  const std::int64_t selectionEnd = selection_.Start + selection_.Length;
-  const int rows = layout_.ShownLines(viewport()->height());
+  const QRawFont raw = QRawFont::fromFont(font());
+  const THexSelection& selection = model_.Selection();
+  const std::int64_t selectionEnd = selection.Start + selection.Length;
+  enum TStyle : std::uint8_t { kPlain, kHex, kSelected };
+  std::vector<TStyle> styles;
+  QList<QPointF> positions;
+  const int rows = model_.ShownLines();
   for (int row = 0; row < rows; ++row) {
-    const std::int64_t line = topLine_ + row;
-    if (line > LastLine(size_)) break;
+    const std::int64_t line = model_.TopLine() + row;
+    if (line > LastLine(model_.Size())) break;
     const std::int64_t offset = line * kHexBytesPerLine;
-    const auto bytes = LineBytes(line);
-    const QString text = QString::fromStdWString(FormatHexLine(offset, bytes, columns));
-    const int y = layout_.Y(row);
+    const auto bytes = model_.LineBytes(line);
+    const std::string text = FormatHexLine(offset, bytes, columns);
+    const int y = layout.Y(row);
     const auto selected = [&](int i) {
       const std::int64_t at = offset + i;
-      return i < static_cast<int>(bytes.size()) && at >= selection_.Start && at < selectionEnd;
+      return i < static_cast<int>(bytes.size()) && at >= selection.Start && at < selectionEnd;
     };
-    // Each character in its own cell, so the columns line up in any font.
-    for (int column = 0; column < text.size(); ++column) {
-      const int x = layout_.X(column, horizontalOffset_);
-      if (x + layout_.CharWidth <= 0 || x >= viewport()->width()) continue;
+    styles.assign(text.size(), kPlain);
+    for (int column = 0; column < static_cast<int>(text.size()); ++column) {
       const auto byte = columns.ByteAt(column);
       const bool inHex = byte && column < columns.HexOf(kHexBytesPerLine);
       bool on = byte && selected(*byte);
       // The blank after a selected hex cell is selected when the next byte is.
       if (inHex && on && column == columns.HexOf(*byte) + 2) on = selected(*byte + 1);
-      const QRect cell(x, y, layout_.CharWidth, layout_.LineHeight);
-      if (on) painter.fillRect(cell, colours.color(QPalette::Highlight));
-      painter.setPen(on ? colours.color(QPalette::HighlightedText)
-                        : inHex && column < columns.HexOf(static_cast<int>(bytes.size()))
-                              ? kHexColour
-                              : colours.color(QPalette::Text));
-      painter.drawText(cell.x(), y + metrics.ascent(), QString(text[column]));
+      styles[static_cast<std::size_t>(column)] =
+          on ? kSelected : inHex && column < columns.HexOf(static_cast<int>(bytes.size())) ? kHex : kPlain;
+    }
+    for (std::size_t from = 0; from < text.size();) {
+      std::size_t to = from + 1;
+      while (to < text.size() && styles[to] == styles[from]) ++to;
+      const int x = layout.X(static_cast<int>(from), model_.HorizontalOffset());
+      const int width = static_cast<int>(to - from) * layout.CharWidth;
+      if (x + width > 0 && x < viewport()->width()) {
+        if (styles[from] == kSelected)
+          painter.fillRect(QRect(x, y, width, layout.LineHeight), colours.color(QPalette::Highlight));
+        painter.setPen(styles[from] == kSelected ? colours.color(QPalette::HighlightedText)
+                       : styles[from] == kHex    ? kHexColour
+                                                 : colours.color(QPalette::Text));
+        const QString run = QString::fromLatin1(text.data() + from, static_cast<qsizetype>(to - from));
+        QGlyphRun glyphs;
+        glyphs.setRawFont(raw);
+        glyphs.setGlyphIndexes(raw.glyphIndexesForString(run));
+        positions.clear();
+        for (std::size_t i = from; i < to; ++i)
+          positions.append(QPointF(static_cast<qreal>(i - from) * layout.CharWidth, 0));
+        glyphs.setPositions(positions);
+        painter.drawGlyphRun(QPointF(x, y + metrics.ascent()), glyphs);
+      }
+      from = to;
     }
   }
 }

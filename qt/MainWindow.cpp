@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
@@ -18,14 +19,12 @@
 #include <QScreen>
 #include <QTextOption>
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "qt/ErrorBox.h"
 #include "qt/HexView.h"
 #include "preferences/ConfigFileStore.h"
 #include "resources/Version.h"
-#include "core/WindowDescription.h"
 
 // The picture and the icon live in this library (palvero.qrc); a static
 // library's resources are registered by hand.
@@ -75,13 +74,6 @@ void Colour(QWidget& widget, const ui::TFontStyle& part) {
   widget.setPalette(palette);
 }
 
-QString FilterOf(const std::string& filter) {
-  // "FTM-300|SYSFTM300D.dat": what the list shows, then the mask.
-  const auto bar = filter.find('|');
-  if (bar == std::string::npos) return Q(filter);
-  return Q(filter.substr(0, bar) + " (" + filter.substr(bar + 1) + ")");
-}
-
 }  // namespace
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -93,43 +85,18 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   CreateMenus();
   CreateControls();
   Arrange();
-
-  // The start state: the default model and language checked, the default
-  // rows in every selector, nothing to save.
-  for (TRadioModel model : {TRadioModel::FTM200, TRadioModel::FTM300})
-    for (int k = 0; k < TSetupFile::KeyCount; ++k)
-      Selector(model, k)->setCurrentIndex(TKeyFunctionTable::DefaultRows[static_cast<std::size_t>(k)]);
-  ShowModel(Editor.Model());
-  ShowLanguage(Editor.Language());
-  SetSaveEnabled(false);
+  Editor.Start();
   Control("Button1")->setFocus();
 
-  clicks_ = {
-      {"MenuItem2", [this] { Button1Click(); }},
-      {"MenuItem4", [this] { Button4Click(); }},
-      {"MenuItem6", [this] { Button3Click(); }},
-      {"MenuItem8", [this] { MenuItem8Click(); }},
-      {ui::ModelEntry(TRadioModel::FTM200), [this] { Editor.SelectModel(TRadioModel::FTM200); }},
-      {ui::ModelEntry(TRadioModel::FTM300), [this] { Editor.SelectModel(TRadioModel::FTM300); }},
-      {ui::LanguageEntry(TUiLanguage::English), [this] { Editor.SelectLanguage(TUiLanguage::English); }},
-      {ui::LanguageEntry(TUiLanguage::Polish), [this] { Editor.SelectLanguage(TUiLanguage::Polish); }},
-  };
-  for (const auto& [name, click] : clicks_) {
-    QAction* action = Action(name);
-    connect(action, &QAction::triggered, this, [this, action, name = name] {
-      // The marks are plain marks, not toggles: the commands set them.
-      if (action->isCheckable()) action->setChecked(!action->isChecked());
-      Guarded(this, [&] { Click(name); });
-    });
-  }
-  const std::pair<const char*, void (TMainWindow::*)()> buttons[] = {
-      {"Button1", &TMainWindow::Button1Click},
-      {"Button4", &TMainWindow::Button4Click},
-      {"Button3", &TMainWindow::Button3Click},
-  };
-  for (const auto& [name, handler] : buttons)
-    connect(static_cast<QPushButton*>(Control(name)), &QPushButton::clicked, this,
-            [this, handler = handler] { Guarded(this, [&] { (this->*handler)(); }); });
+  // Every button and entry with a command runs it through the editor.
+  for (const ui::TMenuRow& part : ui::Menus())
+    if (part.Command != TCommand::None)
+      connect(Action(part.Name), &QAction::triggered, this,
+              [this, name = std::string(part.Name)] { Guarded(this, [&] { Click(name); }); });
+  for (const ui::TControlRow& part : ui::Controls())
+    if (part.Command != TCommand::None)
+      connect(qobject_cast<QPushButton*>(Control(part.Name)), &QPushButton::clicked, this,
+              [this, name = std::string(part.Name)] { Guarded(this, [&] { Editor.Run(name); }); });
 }
 
 TMainWindow::~TMainWindow() { hexView_->OpenStream(nullptr); }
@@ -145,18 +112,25 @@ void TMainWindow::CreateMenus() {
     switch (part.Kind) {
       case ui::TMenuKind::Menu: {
         QMenu* menu = bar->addMenu(caption);
-        menus_[part.Name] = menu;
+        menu->setObjectName(part.Name);
         action = menu->menuAction();
         break;
       }
       case ui::TMenuKind::Entry:
-      case ui::TMenuKind::Check:
-        action = menus_.at(part.Parent)->addAction(caption);
-        action->setCheckable(part.Kind == ui::TMenuKind::Check);
-        if (part.Shortcut.Key)
-          action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + (part.Shortcut.Key - 'A'))));
+      case ui::TMenuKind::Check: {
+        QMenu* menu = Menu(part.Parent);
+        action = menu->addAction(caption);
+        if (part.Kind == ui::TMenuKind::Check) {
+          // One mark per menu: checking an entry unchecks the others.
+          auto* marks = menu->findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
+          if (!marks) marks = new QActionGroup(menu);
+          action->setCheckable(true);
+          marks->addAction(action);
+        }
+        if (part.Shortcut.Key) action->setShortcut(QKeySequence(Q(part.Shortcut.Text)));
         break;
-      case ui::TMenuKind::Separator: action = menus_.at(part.Parent)->addSeparator(); break;
+      }
+      case ui::TMenuKind::Separator: action = Menu(part.Parent)->addSeparator(); break;
       case ui::TMenuKind::BarCommand:
         if (right == bar && !bar->isNativeMenuBar()) {
           right = new QMenuBar(bar);
@@ -167,7 +141,6 @@ void TMainWindow::CreateMenus() {
         break;
     }
     action->setObjectName(part.Name);
-    actions_[part.Name] = action;
   }
 }
 
@@ -215,7 +188,6 @@ void TMainWindow::CreateControls() {
     widget->setObjectName(part.Name);
     widget->setFont(FontOf(part.Font, part.Kind, widget->font()));
     Colour(*widget, part.Font);
-    controls_[part.Name] = widget;
     // The description's order is the Tab order.
     if (widget->focusPolicy() & Qt::TabFocus) {
       if (previous) setTabOrder(previous, widget);
@@ -227,7 +199,7 @@ void TMainWindow::CreateControls() {
     if (part.Kind != ui::TControlKind::Selector && part.Kind != ui::TControlKind::LaterSelector) continue;
     for (const ui::TControlRow& label : ui::Controls())
       if (label.Kind == ui::TControlKind::Label && label.Key == part.Key) {
-        auto* selector = static_cast<QComboBox*>(Control(part.Name));
+        auto* selector = qobject_cast<QComboBox*>(Control(part.Name));
         selector->setAccessibleName(Q(label.Caption.English));
         // The text field takes the focus, and is what a screen reader names.
         selector->lineEdit()->setAccessibleName(Q(label.Caption.English));
@@ -275,33 +247,23 @@ void TMainWindow::Arrange() {
 }
 
 QWidget* TMainWindow::Control(const std::string& name) const {
-  const auto found = controls_.find(name);
-  return found == controls_.end() ? nullptr : found->second;
+  return centralWidget()->findChild<QWidget*>(QString::fromStdString(name));
 }
 
 QAction* TMainWindow::Action(const std::string& name) const {
-  const auto found = actions_.find(name);
-  return found == actions_.end() ? nullptr : found->second;
+  return findChild<QAction*>(QString::fromStdString(name));
 }
 
-QMenu* TMainWindow::Menu(const std::string& name) const {
-  const auto found = menus_.find(name);
-  return found == menus_.end() ? nullptr : found->second;
-}
+QMenu* TMainWindow::Menu(const std::string& name) const { return findChild<QMenu*>(QString::fromStdString(name)); }
 
 QComboBox* TMainWindow::Selector(TRadioModel model, int key) const {
-  return static_cast<QComboBox*>(Control(ui::SelectorNames(model)[static_cast<std::size_t>(key)]));
+  return qobject_cast<QComboBox*>(Control(ui::SelectorNames(model)[static_cast<std::size_t>(key)]));
 }
 
 QComboBox* TMainWindow::Selector(int key) const { return Selector(Editor.Model(), key); }
 
 QLabel* TMainWindow::Line(TTextLine line) const {
-  switch (line) {
-    case TTextLine::Status: return static_cast<QLabel*>(Control("Label6"));
-    case TTextLine::Size: return static_cast<QLabel*>(Control("Label5"));
-    case TTextLine::File: return static_cast<QLabel*>(Control("Label3"));
-  }
-  throw std::logic_error("no such text line");
+  return qobject_cast<QLabel*>(Control(ui::LineControl(line).Name));
 }
 
 // ------------------------------------------------------------------ handlers
@@ -309,7 +271,7 @@ QLabel* TMainWindow::Line(TTextLine line) const {
 void TMainWindow::Click(const std::string& entry) {
   QAction* action = Action(entry);
   if (!action || !action->isEnabled()) return;
-  clicks_.at(entry)();
+  Editor.Run(entry);
 }
 
 void TMainWindow::showEvent(QShowEvent* event) {
@@ -348,42 +310,12 @@ void TMainWindow::FormClose() {
   WriteSettings(SettingsCommands(*this), store);
 }
 
-void TMainWindow::Button1Click() {
-  if (!openDialog_) {
-    openDialog_ = new QFileDialog(this);
-    openDialog_->setObjectName("OpenDialog1");
-    openDialog_->setFileMode(QFileDialog::ExistingFile);
-    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    // Qt's own dialog, whose filter ignores case: a FAT card may show the
-    // file as sysftm300d.dat.
-    openDialog_->setOption(QFileDialog::DontUseNativeDialog);
-    openDialog_->setFilter(openDialog_->filter() & ~QDir::CaseSensitive);
-  }
-  const TOpenPreset preset = Editor.OpenPreset();
-  openDialog_->setNameFilter(FilterOf(preset.Filter));
-  openDialog_->selectFile(Q(preset.FileName));
-  const int answer = openDialog_->exec();
-  // A completion list of the typed name can outlive the dialog, and would
-  // take the keys meant for the window.
-  for (QCompleter* completer : openDialog_->findChildren<QCompleter*>())
-    if (completer->popup()) completer->popup()->hide();
-  if (answer != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return;
-  LoadSetupFile(openDialog_->selectedFiles().front().toStdString());
-}
+void TMainWindow::Button1Click() { Editor.Run("Button1"); }
+void TMainWindow::Button4Click() { Editor.Run("Button4"); }
+void TMainWindow::Button3Click() { Editor.Run("Button3"); }
+void TMainWindow::MenuItem8Click() { Editor.Run("MenuItem8"); }
 
 void TMainWindow::LoadSetupFile(const std::string& path) { Editor.Open(path); }
-
-void TMainWindow::Button4Click() { Editor.Save(); }
-
-void TMainWindow::Button3Click() { close(); }
-
-void TMainWindow::MenuItem8Click() {
-  char text[200];
-  std::snprintf(text, sizeof text, texts::AboutLinux.In(Editor.Language()), static_cast<int>(sizeof(void*) * 8));
-  QMessageBox box(QMessageBox::NoIcon, ProgramTitle, Q(text), QMessageBox::Ok, this);
-  box.setObjectName("AboutBox");
-  box.exec();
-}
 
 // ------------------------------------------------- what the editor asks of us
 
@@ -398,6 +330,8 @@ std::string TMainWindow::SelectorText(int key) const { return Selector(key)->cur
 
 void TMainWindow::SelectRow(int key, int row) { Selector(key)->setCurrentIndex(row); }
 
+void TMainWindow::SelectStartRow(TRadioModel model, int key, int row) { Selector(model, key)->setCurrentIndex(row); }
+
 void TMainWindow::ShowUnlisted(int key, const std::string& text) {
   QComboBox* selector = Selector(key);
   selector->setCurrentIndex(-1);
@@ -409,25 +343,18 @@ void TMainWindow::CloseLists() {
 }
 
 void TMainWindow::ShowModel(TRadioModel model) {
-  const TRadioModel other = model == TRadioModel::FTM200 ? TRadioModel::FTM300 : TRadioModel::FTM200;
-  QAction* entry = Action(ui::ModelEntry(model));
-  entry->setChecked(true);
-  Action(ui::ModelEntry(other))->setChecked(false);
-  static_cast<QLabel*>(Control("Label4"))->setText(entry->text());
+  Action(ui::ModelEntry(model))->setChecked(true);
   for (int k = 0; k < TSetupFile::KeyCount; ++k) {
-    Selector(other, k)->hide();
+    for (const ui::TModelRow& other : ui::Models())
+      if (other.Model != model) Selector(other.Model, k)->hide();
     Selector(model, k)->show();
   }
   for (const ui::TControlRow& part : ui::Controls())
     if (part.Kind == ui::TControlKind::Label && part.Key >= 0)
-      static_cast<QLabel*>(Control(part.Name))->setBuddy(Selector(model, part.Key));
+      qobject_cast<QLabel*>(Control(part.Name))->setBuddy(Selector(model, part.Key));
 }
 
-void TMainWindow::ShowLanguage(TUiLanguage language) {
-  const TUiLanguage other = language == TUiLanguage::Polish ? TUiLanguage::English : TUiLanguage::Polish;
-  Action(ui::LanguageEntry(language))->setChecked(true);
-  Action(ui::LanguageEntry(other))->setChecked(false);
-}
+void TMainWindow::ShowLanguage(TUiLanguage language) { Action(ui::LanguageEntry(language))->setChecked(true); }
 
 void TMainWindow::SetCaption(const char* name, const std::string& caption) {
   if (QAction* action = Action(name)) {
@@ -453,22 +380,47 @@ void TMainWindow::RepaintLine(TTextLine line) { Line(line)->repaint(); }
 
 void TMainWindow::SetSaveEnabled(bool enabled) {
   QWidget* save = Control("Button4");
-  // Disabling would hand the focus on to "Close program", where the next
-  // Space ends the program: "Open file" takes it instead.
   if (!enabled && save->hasFocus()) Control("Button1")->setFocus();
   save->setEnabled(enabled);
   Action("MenuItem4")->setEnabled(enabled);
 }
 
-void TMainWindow::ShowFile(TStream* stream) {
-  if (!stream) {
-    hexView_->OpenStream(nullptr);
-    return;
-  }
-  hexView_->OpenStream(stream);
+void TMainWindow::ShowFile(TStream& stream, const THexArea& area) {
+  hexView_->OpenStream(&stream);
   hexView_->Reload();
-  hexView_->Scroll(TSetupFile::KeyAreaOffset, 0, 3);
-  hexView_->SetSelection(TSetupFile::KeyAreaOffset, TSetupFile::KeyCount);
+  hexView_->Show(area);
 }
+
+void TMainWindow::HideFile() { hexView_->OpenStream(nullptr); }
+
+std::optional<std::string> TMainWindow::ChooseFile(const TOpenPreset& preset) {
+  if (!openDialog_) {
+    openDialog_ = new QFileDialog(this);
+    openDialog_->setObjectName("OpenDialog1");
+    openDialog_->setFileMode(QFileDialog::ExistingFile);
+    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    // Qt's own dialog, whose filter ignores case: a FAT card may show the
+    // file as sysftm300d.dat.
+    openDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    openDialog_->setFilter(openDialog_->filter() & ~QDir::CaseSensitive);
+  }
+  openDialog_->setNameFilter(Q(preset.FilterName + " (" + preset.FilterMask + ")"));
+  openDialog_->selectFile(Q(preset.FileName));
+  const int answer = openDialog_->exec();
+  // A completion list of the typed name can outlive the dialog, and would
+  // take the keys meant for the window.
+  for (QCompleter* completer : openDialog_->findChildren<QCompleter*>())
+    if (completer->popup()) completer->popup()->hide();
+  if (answer != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return std::nullopt;
+  return openDialog_->selectedFiles().front().toStdString();
+}
+
+void TMainWindow::ShowMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, ProgramTitle, Q(text), QMessageBox::Ok, this);
+  box.setObjectName("AboutBox");
+  box.exec();
+}
+
+void TMainWindow::CloseWindow() { close(); }
 
 }  // namespace palvero

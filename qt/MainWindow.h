@@ -5,8 +5,7 @@
 // editor's (core/KeyEditor.h); this window only shows what it asks.
 #include <QMainWindow>
 
-#include <functional>
-#include <map>
+#include <optional>
 #include <string>
 
 #include "core/KeyEditor.h"
@@ -27,7 +26,7 @@ class TMainWindow : public QMainWindow, private TEditorView {
   explicit TMainWindow(QWidget* parent = nullptr);
   ~TMainWindow() override;
 
-  TKeyEditor Editor{*this};
+  TKeyEditor Editor{*this, TPlatform::Linux, static_cast<int>(sizeof(void*) * 8)};
 
   // The parts of the window's description, by their names ("Button1",
   // "ComboBox7", "Label3", "MenuItem16"); nullptr for a name it does not have.
@@ -40,8 +39,10 @@ class TMainWindow : public QMainWindow, private TEditorView {
   // The open dialog, made on first use and kept (it remembers its folder).
   QFileDialog* OpenDialog1() const { return openDialog_; }
 
-  // Handlers, as on Windows; errors propagate to the caller. A menu entry's
-  // own click, as the user would choose it.
+  // Handlers, as on Windows; errors propagate to the caller. Every button
+  // and menu entry runs its row's command through the editor
+  // (TKeyEditor::Run). Click is a menu entry's own click, as the user would
+  // choose it: nothing for a disabled one.
   void Click(const std::string& entry);
   void FormShow();
   void FormClose();
@@ -66,6 +67,7 @@ class TMainWindow : public QMainWindow, private TEditorView {
   int SelectedRow(int key) const override;
   std::string SelectorText(int key) const override;
   void SelectRow(int key, int row) override;
+  void SelectStartRow(TRadioModel model, int key, int row) override;
   void ShowUnlisted(int key, const std::string& text) override;
   void CloseLists() override;
   void ShowModel(TRadioModel model) override;
@@ -74,12 +76,12 @@ class TMainWindow : public QMainWindow, private TEditorView {
   void SetLine(TTextLine line, const std::string& text) override;
   void RepaintLine(TTextLine line) override;
   void SetSaveEnabled(bool enabled) override;
-  void ShowFile(TStream* stream) override;
+  void ShowFile(TStream& stream, const THexArea& area) override;
+  void HideFile() override;
+  std::optional<std::string> ChooseFile(const TOpenPreset& preset) override;
+  void ShowMessage(const std::string& text) override;
+  void CloseWindow() override;
 
-  std::map<std::string, QWidget*> controls_;
-  std::map<std::string, QAction*> actions_;
-  std::map<std::string, QMenu*> menus_;
-  std::map<std::string, std::function<void()>> clicks_;
   THexView* hexView_ = nullptr;
   QLabel* picture_ = nullptr;
   QFileDialog* openDialog_ = nullptr;

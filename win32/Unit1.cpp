@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include <cstdio>
 #include <string_view>
 #include <utility>
 #include <stdexcept>
@@ -8,7 +7,6 @@
 #include <variant>
 
 #include "preferences/Settings.h"
-#include "core/WindowDescription.h"
 #include "resources/resource.h"
 #include "resources/Version.h"
 
@@ -56,80 +54,59 @@ TLabel::Options LabelOptions(ui::TControlKind kind) {
   }
 }
 
-// The menu bar of the window's description, made when the first of its
-// entries is asked for.
-TMenuItem& MenuEntry(TMainMenu& menu, const char* name) {
-  if (!menu.Find(ui::Menus().front().Name)) {
-    for (const ui::TMenuRow& entry : ui::Menus()) {
-      const std::string caption = entry.AtStart ? entry.AtStart : entry.Caption.English;
-      const TShortCut shortCut = entry.Shortcut.Key
-          ? TShortCut{FCONTROL, static_cast<WORD>(entry.Shortcut.Key), entry.Shortcut.Text}
-          : NoShortCut;
-      switch (entry.Kind) {
-        case ui::TMenuKind::Menu: menu.AddMenu(entry.Name, caption); break;
-        case ui::TMenuKind::Entry:
-        case ui::TMenuKind::Check: menu.Find(entry.Parent)->Add(entry.Name, caption, shortCut); break;
-        case ui::TMenuKind::Separator: menu.Find(entry.Parent)->AddSeparator(entry.Name); break;
-        case ui::TMenuKind::BarCommand: menu.AddCommand(entry.Name, caption, true); break;
-      }
+}  // namespace
+
+TDescribedMenuBar::TDescribedMenuBar() {
+  for (const ui::TMenuRow& entry : ui::Menus()) {
+    const std::string caption = entry.AtStart ? entry.AtStart : entry.Caption.English;
+    const TShortCut shortCut = entry.Shortcut.Key
+        ? TShortCut{FCONTROL, static_cast<WORD>(entry.Shortcut.Key), entry.Shortcut.Text}
+        : NoShortCut;
+    switch (entry.Kind) {
+      case ui::TMenuKind::Menu: AddMenu(entry.Name, caption); break;
+      case ui::TMenuKind::Entry:
+      case ui::TMenuKind::Check: Find(entry.Parent)->Add(entry.Name, caption, shortCut); break;
+      case ui::TMenuKind::Separator: Find(entry.Parent)->AddSeparator(entry.Name); break;
+      case ui::TMenuKind::BarCommand: AddCommand(entry.Name, caption, true); break;
     }
   }
-  TMenuItem* item = menu.Find(name);
+}
+
+TMenuItem& TDescribedMenuBar::Entry(const char* name) const {
+  TMenuItem* item = Find(name);
   if (!item) throw std::logic_error(std::string("no menu entry ") + name);
   return *item;
 }
 
+namespace {
 }  // namespace
 
 TForm1::TForm1()
     : TForm(ProgramTitle, ui::Window().ClientWidth, ui::Window().ClientHeight,
             ColorOf(ui::Window().Background)),
-      MenuItem1(MenuEntry(MainMenu1, "MenuItem1")),
-      MenuItem2(MenuEntry(MainMenu1, "MenuItem2")),
-      MenuItem4(MenuEntry(MainMenu1, "MenuItem4")),
-      MenuItem5(MenuEntry(MainMenu1, "MenuItem5")),
-      MenuItem6(MenuEntry(MainMenu1, "MenuItem6")),
-      MenuItem12(MenuEntry(MainMenu1, "MenuItem12")),
-      MenuItem13(MenuEntry(MainMenu1, "MenuItem13")),
-      MenuItem16(MenuEntry(MainMenu1, "MenuItem16")),
-      MenuItem3(MenuEntry(MainMenu1, "MenuItem3")),
-      MenuItem7(MenuEntry(MainMenu1, "MenuItem7")),
-      MenuItem9(MenuEntry(MainMenu1, "MenuItem9")),
-      MenuItem8(MenuEntry(MainMenu1, "MenuItem8")),
       Image3(*this, ui::Window().PictureLeft, ui::Window().PictureTop, IDR_MICROPHONE) {
   SetMenu(MainMenu1);
   CreateControls();
-
-  MenuItem16.SetChecked(true);
-  MenuItem7.SetChecked(true);
-  MenuItem4.SetEnabled(false);
-  Button4.SetEnabled(false);
-
   // The FTM-200 selectors keep their items and rows until they get their windows.
-  for (TRadioModel model : {TRadioModel::FTM300, TRadioModel::FTM200}) {
-    const std::vector<std::string> names = TKeyEditor::FunctionNames(model);
-    std::array<TComboBox*, 4> selectors = Selectors(model);
-    for (int k = 0; k < 4; ++k) {
-      selectors[k]->SetItems(names);
-      selectors[k]->SetItemIndex(TKeyFunctionTable::DefaultRows[k]);
-    }
+  for (const ui::TModelRow& model : ui::Models()) {
+    const std::vector<std::string> names = TKeyEditor::FunctionNames(model.Model);
+    for (TComboBox* selector : Selectors(model.Model)) selector->SetItems(names);
   }
+  Editor.Start();
 
   OpenDialog1.DefaultExt = ".*.dat";
 
   OnShow = [this] { FormShow(); };
   OnClose = [this] { FormClose(); };
-  Button1.OnClick = [this] { Button1Click(); };
-  Button4.OnClick = [this] { Button4Click(); };
-  Button3.OnClick = [this] { Button3Click(); };
-  MenuItem2.OnClick = [this] { MenuItem2Click(); };
-  MenuItem4.OnClick = [this] { MenuItem4Click(); };
-  MenuItem6.OnClick = [this] { MenuItem6Click(); };
-  MenuItem8.OnClick = [this] { MenuItem8Click(); };
-  MenuItem13.OnClick = [this] { MenuItem13Click(); };
-  MenuItem16.OnClick = [this] { MenuItem16Click(); };
-  MenuItem7.OnClick = [this] { MenuItem7Click(); };
-  MenuItem9.OnClick = [this] { MenuItem9Click(); };
+  // Every button and entry with a command runs it through the editor.
+  for (const ui::TControlRow& row : ui::Controls())
+    if (row.Command != TCommand::None)
+      (this->*std::get<TButton TForm1::*>(MemberOf(row.Name))).OnClick = [this, name = row.Name] {
+        Editor.Run(name);
+      };
+  for (const ui::TMenuRow& row : ui::Menus())
+    if (row.Command != TCommand::None)
+      MainMenu1.Entry(row.Name).OnClick = [this, name = row.Name] { Editor.Run(name); };
   Form1 = this;
 }
 
@@ -192,8 +169,11 @@ TRadioModel TForm1::CheckedModel() const { return Editor.Model(); }
 TUiLanguage TForm1::CheckedLanguage() const { return Editor.Language(); }
 
 std::array<TComboBox*, 4> TForm1::Selectors(TRadioModel model) {
-  if (model == TRadioModel::FTM200) return {&ComboBox7, &ComboBox8, &ComboBox9, &ComboBox10};
-  return {&ComboBox1, &ComboBox2, &ComboBox3, &ComboBox4};
+  std::array<TComboBox*, 4> selectors{};
+  const auto names = ui::SelectorNames(model);
+  for (std::size_t k = 0; k < selectors.size(); ++k)
+    selectors[k] = &(this->*std::get<TComboBox TForm1::*>(MemberOf(names[k])));
+  return selectors;
 }
 
 TComboBox& TForm1::Selector(int key) const {
@@ -202,35 +182,19 @@ TComboBox& TForm1::Selector(int key) const {
 
 bool TForm1::SaveEnabled() const { return Button4.Enabled(); }
 
-void TForm1::Button1Click() {
-  const TOpenPreset preset = Editor.OpenPreset();
-  OpenDialog1.FileName = preset.FileName;
-  OpenDialog1.Filter = preset.Filter;
-  if (!OpenDialog1.Execute(Handle())) return;
-  LoadSetupFile(OpenDialog1.FileName);
-}
+void TForm1::Button1Click() { Editor.Run("Button1"); }
+void TForm1::Button4Click() { Editor.Run("Button4"); }
+void TForm1::Button3Click() { Editor.Run("Button3"); }
+void TForm1::MenuItem2Click() { Editor.Run("MenuItem2"); }
+void TForm1::MenuItem4Click() { Editor.Run("MenuItem4"); }
+void TForm1::MenuItem6Click() { Editor.Run("MenuItem6"); }
+void TForm1::MenuItem8Click() { Editor.Run("MenuItem8"); }
+void TForm1::MenuItem13Click() { Editor.Run("MenuItem13"); }
+void TForm1::MenuItem16Click() { Editor.Run("MenuItem16"); }
+void TForm1::MenuItem7Click() { Editor.Run("MenuItem7"); }
+void TForm1::MenuItem9Click() { Editor.Run("MenuItem9"); }
 
 void TForm1::LoadSetupFile(const std::string& path) { Editor.Open(path); }
-
-void TForm1::Button4Click() { Editor.Save(); }
-
-void TForm1::Button3Click() { Close(); }
-
-void TForm1::MenuItem2Click() { Button1.Click(); }
-void TForm1::MenuItem4Click() { Button4.Click(); }
-void TForm1::MenuItem6Click() { Button3.Click(); }
-
-void TForm1::MenuItem8Click() {
-  char text[200];
-  std::snprintf(text, sizeof text, texts::About.In(CheckedLanguage()),
-                static_cast<int>(sizeof(void*) * 8));
-  ShowMessage(Handle(), text);
-}
-
-void TForm1::MenuItem13Click() { Editor.SelectModel(TRadioModel::FTM200); }
-void TForm1::MenuItem16Click() { Editor.SelectModel(TRadioModel::FTM300); }
-void TForm1::MenuItem7Click() { Editor.SelectLanguage(TUiLanguage::English); }
-void TForm1::MenuItem9Click() { Editor.SelectLanguage(TUiLanguage::Polish); }
 
 // What the editor asks of the window.
 
@@ -239,6 +203,10 @@ int TForm1::SelectedRow(int key) const { return Selector(key).ItemIndex(); }
 std::string TForm1::SelectorText(int key) const { return Selector(key).Text(); }
 
 void TForm1::SelectRow(int key, int row) { Selector(key).SetItemIndex(row); }
+
+void TForm1::SelectStartRow(TRadioModel model, int key, int row) {
+  Selectors(model).at(static_cast<std::size_t>(key))->SetItemIndex(row);
+}
 
 void TForm1::ShowUnlisted(int key, const std::string& text) {
   TComboBox& selector = Selector(key);
@@ -251,26 +219,22 @@ void TForm1::CloseLists() {
 }
 
 void TForm1::ShowModel(TRadioModel model) {
-  const bool ftm200 = model == TRadioModel::FTM200;
   const std::array<TComboBox*, 4> shown = Selectors(model);
-  const std::array<TComboBox*, 4> hidden = Selectors(ftm200 ? TRadioModel::FTM300 : TRadioModel::FTM200);
   // The only step that can fail comes first: the selectors' windows, made
   // hidden where they wait for their first use.
   for (TComboBox* selector : shown) selector->Prepare();
-  TMenuItem& entry = ftm200 ? MenuItem13 : MenuItem16;
-  MenuItem13.SetChecked(ftm200);
-  MenuItem16.SetChecked(!ftm200);
-  Label4.SetText(entry.Caption());
-  for (int k = 0; k < 4; ++k) {
+  for (const ui::TModelRow& row : ui::Models()) MainMenu1.Entry(row.Entry).SetChecked(row.Model == model);
+  // Key by key, each shown before the other models' is hidden: a hidden
+  // selector hands its focus on to the one now in its place.
+  for (std::size_t k = 0; k < shown.size(); ++k) {
     shown[k]->SetVisible(true);
-    hidden[k]->SetVisible(false);
+    for (const ui::TModelRow& row : ui::Models())
+      if (row.Model != model) Selectors(row.Model)[k]->SetVisible(false);
   }
 }
 
 void TForm1::ShowLanguage(TUiLanguage language) {
-  const bool polish = language == TUiLanguage::Polish;
-  MenuItem9.SetChecked(polish);
-  MenuItem7.SetChecked(!polish);
+  for (const ui::TLanguageRow& row : ui::Languages()) MainMenu1.Entry(row.Entry).SetChecked(row.Language == language);
 }
 
 void TForm1::SetCaption(const char* name, const std::string& caption) {
@@ -282,12 +246,7 @@ void TForm1::SetCaption(const char* name, const std::string& caption) {
 }
 
 TLabel& TForm1::Line(TTextLine line) {
-  switch (line) {
-    case TTextLine::Status: return Label6;
-    case TTextLine::Size: return Label5;
-    case TTextLine::File: return Label3;
-  }
-  throw std::logic_error("no such text line");
+  return this->*std::get<TLabel TForm1::*>(MemberOf(ui::LineControl(line).Name));
 }
 
 void TForm1::SetLine(TTextLine line, const std::string& text) { Line(line).SetText(text); }
@@ -295,22 +254,29 @@ void TForm1::SetLine(TTextLine line, const std::string& text) { Line(line).SetTe
 void TForm1::RepaintLine(TTextLine line) { Line(line).Repaint(); }
 
 void TForm1::SetSaveEnabled(bool enabled) {
-  // Disabling would hand the focus on to "Close program", where the next
-  // Space ends the program: "Open file" takes it instead.
   if (!enabled && GetFocus() == Button4.Handle()) SetFocus(Button1.Handle());
   Button4.SetEnabled(enabled);
   MenuItem4.SetEnabled(enabled);
 }
 
-void TForm1::ShowFile(TStream* stream) {
-  if (!stream) {
-    ATBinHex1.OpenStream(nullptr, true);
-    return;
-  }
-  ATBinHex1.OpenStream(stream, true);
+void TForm1::ShowFile(TStream& stream, const THexArea& area) {
+  ATBinHex1.OpenStream(&stream, true);
   ATBinHex1.Reload();
-  ATBinHex1.Scroll(TSetupFile::KeyAreaOffset, 0, 3, true);
-  ATBinHex1.SetSelection(TSetupFile::KeyAreaOffset, TSetupFile::KeyCount, false, true);
+  ATBinHex1.Scroll(area.Start, area.IndentLines, area.IndentChars, true);
+  ATBinHex1.SetSelection(area.Start, area.Length, false, true);
 }
+
+void TForm1::HideFile() { ATBinHex1.OpenStream(nullptr, true); }
+
+std::optional<std::string> TForm1::ChooseFile(const TOpenPreset& preset) {
+  OpenDialog1.FileName = preset.FileName;
+  OpenDialog1.Filter = preset.FilterName + "|" + preset.FilterMask;
+  if (!OpenDialog1.Execute(Handle())) return std::nullopt;
+  return OpenDialog1.FileName;
+}
+
+void TForm1::ShowMessage(const std::string& text) { palvero::ShowMessage(Handle(), text); }
+
+void TForm1::CloseWindow() { Close(); }
 
 }  // namespace palvero

@@ -5,6 +5,7 @@
 // from the window's description (WindowDescription.h); what its commands do
 // is the editor's (KeyEditor.h), which it shows.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "keys/KeyFunctionTable.h"
@@ -16,9 +17,16 @@
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
 #include "core/KeyEditor.h"
-#include "core/Languages.h"
 
 namespace palvero {
+
+// The menu bar of the window's description, whole from its construction.
+class TDescribedMenuBar : public TMainMenu {
+ public:
+  TDescribedMenuBar();
+  // Raises std::logic_error for a name the bar does not have.
+  TMenuItem& Entry(const char* name) const;
+};
 
 class TForm1 : public TForm, private TEditorView {
  public:
@@ -30,19 +38,19 @@ class TForm1 : public TForm, private TEditorView {
   // stands just before its selectors so that assistive tools name the
   // selectors after their key. The FTM-200 selectors (ComboBox7 to
   // ComboBox10) get their windows the first time that model is chosen.
-  TMainMenu MainMenu1;
-  TMenuItem& MenuItem1;   // &File
-  TMenuItem& MenuItem2;   //   Open setup file
-  TMenuItem& MenuItem4;   //   Save setup file
-  TMenuItem& MenuItem5;   //   -
-  TMenuItem& MenuItem6;   //   Close program
-  TMenuItem& MenuItem12;  // &Radio
-  TMenuItem& MenuItem13;  //   FTM 200
-  TMenuItem& MenuItem16;  //   FTM 300
-  TMenuItem& MenuItem3;   // Language
-  TMenuItem& MenuItem7;   //   English
-  TMenuItem& MenuItem9;   //   Polski
-  TMenuItem& MenuItem8;   // &About
+  TDescribedMenuBar MainMenu1;
+  TMenuItem& MenuItem1 = MainMenu1.Entry("MenuItem1");    // &File
+  TMenuItem& MenuItem2 = MainMenu1.Entry("MenuItem2");    //   Open setup file
+  TMenuItem& MenuItem4 = MainMenu1.Entry("MenuItem4");    //   Save setup file
+  TMenuItem& MenuItem5 = MainMenu1.Entry("MenuItem5");    //   -
+  TMenuItem& MenuItem6 = MainMenu1.Entry("MenuItem6");    //   Close program
+  TMenuItem& MenuItem12 = MainMenu1.Entry("MenuItem12");  // &Radio
+  TMenuItem& MenuItem13 = MainMenu1.Entry("MenuItem13");  //   FTM 200
+  TMenuItem& MenuItem16 = MainMenu1.Entry("MenuItem16");  //   FTM 300
+  TMenuItem& MenuItem3 = MainMenu1.Entry("MenuItem3");    // Language
+  TMenuItem& MenuItem7 = MainMenu1.Entry("MenuItem7");    //   English
+  TMenuItem& MenuItem9 = MainMenu1.Entry("MenuItem9");    //   Polski
+  TMenuItem& MenuItem8 = MainMenu1.Entry("MenuItem8");    // &About
 
   TImage Image3;
   TButton Button1{*this}, Button4{*this}, Button3{*this};
@@ -58,10 +66,12 @@ class TForm1 : public TForm, private TEditorView {
   TATBinHex ATBinHex1{*this};
   TOpenDialog OpenDialog1;
 
-  TKeyEditor Editor{*this};
-  TSetupFile& SetupFile = Editor.SetupFile;
+  TKeyEditor Editor{*this, TPlatform::Windows, static_cast<int>(sizeof(void*) * 8)};
+  // The open file, read-only: what it holds is the editor's to change.
+  const TSetupFile& SetupFile = Editor.SetupFile();
 
-  // Handlers.
+  // Handlers. Every button and menu entry runs its row's command through the
+  // editor (TKeyEditor::Run); these are the same commands by name.
   void FormShow();
   void FormClose();
   void Button1Click();
@@ -92,6 +102,7 @@ class TForm1 : public TForm, private TEditorView {
   int SelectedRow(int key) const override;
   std::string SelectorText(int key) const override;
   void SelectRow(int key, int row) override;
+  void SelectStartRow(TRadioModel model, int key, int row) override;
   void ShowUnlisted(int key, const std::string& text) override;
   void CloseLists() override;
   void ShowModel(TRadioModel model) override;
@@ -100,7 +111,11 @@ class TForm1 : public TForm, private TEditorView {
   void SetLine(TTextLine line, const std::string& text) override;
   void RepaintLine(TTextLine line) override;
   void SetSaveEnabled(bool enabled) override;
-  void ShowFile(TStream* stream) override;
+  void ShowFile(TStream& stream, const THexArea& area) override;
+  void HideFile() override;
+  std::optional<std::string> ChooseFile(const TOpenPreset& preset) override;
+  void ShowMessage(const std::string& text) override;
+  void CloseWindow() override;
   TLabel& Line(TTextLine line);
 };
 

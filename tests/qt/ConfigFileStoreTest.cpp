@@ -23,10 +23,10 @@ struct FakeWindow {
   std::vector<std::string> ran;
   std::string model = Ftm300Token, language = EnglishToken;
   TSettingsCommands Commands() {
-    return {[this] { ran.push_back("FTM 200"), model = Ftm200Token; },
-            [this] { ran.push_back("FTM 300"), model = Ftm300Token; },
-            [this] { ran.push_back("English"), language = EnglishToken; },
-            [this] { ran.push_back("Polski"), language = PolishToken; },
+    return {{{Ftm200Token, [this] { ran.push_back("FTM 200"), model = Ftm200Token; }},
+             {Ftm300Token, [this] { ran.push_back("FTM 300"), model = Ftm300Token; }}},
+            {{EnglishToken, [this] { ran.push_back("English"), language = EnglishToken; }},
+             {PolishToken, [this] { ran.push_back("Polski"), language = PolishToken; }}},
             [this] { return model; },
             [this] { return language; }};
   }

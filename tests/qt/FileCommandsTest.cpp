@@ -152,7 +152,7 @@ TEST_F(LinuxFileCommands, AFileTooShortForTheKeysIsRefused) {
 
 TEST_F(LinuxFileCommands, AReadFaultKeepsTheNewPathAndSizeButNothingElse) {
   TMainWindow& window = Start();
-  window.Editor.SetupFile.SetStreamOpener(test::FaultyFileOpener(Faults::ReadAt(300)));
+  window.Editor.SetStreamOpener(test::FaultyFileOpener(Faults::ReadAt(300)));
   const std::string path = test::MakeSetupFile(files_, "SYSFTM300D.dat", 700, {0x11, 0x12, 0xDE, 0xF9});
   Run([&] { window.LoadSetupFile(path); });
   EXPECT_EQ(LastError(), BoxText("Stream read error"));
@@ -171,7 +171,7 @@ TEST_F(LinuxFileCommands, AWriteOrSyncFaultLeavesReloadingAndSaveAvailable) {
   for (Faults faults : {Faults::WriteAt(100), Faults::Flush()}) {
     TMainWindow& window = Start();
     boxes_.clear();
-    window.Editor.SetupFile.SetStreamOpener(test::FaultyFileOpener(faults));
+    window.Editor.SetStreamOpener(test::FaultyFileOpener(faults));
     const std::string path = test::MakeSetupFile(files_, "SYSFTM300D.dat", 700);
     window.LoadSetupFile(path);
     Run([&] { window.Button4Click(); });

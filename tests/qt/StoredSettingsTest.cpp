@@ -114,7 +114,9 @@ TEST_F(LinuxStoredSettings, AbortInTheErrorBoxEndsAtOnceWritingNothing) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1) << "7: Abort did not end the program";
+  // Ended by Abort, not by the child failing a check (1), going on past the
+  // box (7) or not starting (3).
+  EXPECT_EQ(static_cast<unsigned>(WEXITSTATUS(status)), kAbortExitCode);
   EXPECT_FALSE(test::FileExists(SettingsPath()));
   EXPECT_EQ(test::ReadFileBytes(path), test::SetupImage(700));
 }

@@ -17,6 +17,7 @@
 #include "keys/KeyFunctionTable.h"
 #include "qt/HexView.h"
 #include "core/WindowDescription.h"
+#include "support/Captions.h"
 #include "support/WindowFixture.h"
 
 namespace palvero {
@@ -152,23 +153,6 @@ TEST_F(LinuxWindow, MenusHaveTheWindowsCaptionsShortcutsAndMarks) {
 // Every caption a language sets, in English and Polish, and what stays.
 TEST_F(LinuxWindow, TheLanguageMenuSwitchesEveryCaption) {
   TMainWindow& window = Start();
-  struct Caption {
-    const char* name;
-    const char* english;
-    const char* polish;
-  };
-  const Caption captions[] = {
-      {"Button1", "Open file", "Otwórz plik"},        {"Button4", "Save file", "Zapisz plik"},
-      {"Button3", "Close program", "Zamknij program"}, {"MenuItem1", "&File", "&Plik"},
-      {"MenuItem12", "&Radio", "&Radio"},              {"MenuItem3", "&Language", "&Język"},
-      {"MenuItem8", "&About", "&Info"},                {"MenuItem2", "Open setup file", "Otwórz plik ustawień"},
-      {"MenuItem4", "Save setup file", "Zapisz plik ustawień"},
-      {"MenuItem6", "Close program", "Zamknij program"}, {"Label3", "File", "Plik"},
-      {"Label5", "File size: ", "Rozmiar pliku: "},    {"Label6", "", ""},
-      {"MenuItem13", "FTM 200", "FTM 200"},            {"MenuItem16", "FTM 300", "FTM 300"},
-      {"MenuItem7", "English", "English"},             {"MenuItem9", "Polski", "Polski"},
-      {"Label1", "P1", "P1"},                          {"Label4", "FTM 300", "FTM 300"},
-  };
   const auto caption = [&](const char* name) {
     if (QAction* action = window.Action(name)) return action->text().toStdString();
     if (auto* button = qobject_cast<QPushButton*>(window.Control(name))) return button->text().toStdString();
@@ -191,7 +175,8 @@ TEST_F(LinuxWindow, TheLanguageMenuSwitchesEveryCaption) {
 
     EXPECT_EQ(window.Action("MenuItem9")->isChecked(), polish);
     EXPECT_EQ(window.Action("MenuItem7")->isChecked(), !polish);
-    for (const Caption& c : captions) EXPECT_EQ(caption(c.name), polish ? c.polish : c.english) << c.name;
+    for (const test::TExpectedCaption& c : test::ExpectedCaptions())
+      EXPECT_EQ(caption(c.Name), polish ? c.Polish : c.English) << c.Name;
   }
   // The Alt letters of the captions open their menus in Polish too.
   Key(Qt::Key_J, Qt::AltModifier);

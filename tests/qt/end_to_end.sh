@@ -3,10 +3,10 @@
 # manager, driven from outside with xdotool as a user would with the keyboard:
 # choose FTM 200 and Polish, open a setup file, choose SCAN for P3, save, close;
 # then check the bytes on disk and the stored settings, and start it again.
-# Screenshots go to SHOT_DIR.
-#   end_to_end.sh PROGRAM SHOT_DIR
+# Screenshots go to SHOT_DIR; MAKE_SETUP_FILE writes the tests' setup image.
+#   end_to_end.sh PROGRAM SHOT_DIR MAKE_SETUP_FILE
 set -eu
-program=$1; shots=$2
+program=$1; shots=$2; make_setup_file=$3
 mkdir -p "$shots"
 work=$(mktemp -d)
 . "$(dirname "$0")/../../scripts/display.sh"
@@ -23,16 +23,12 @@ start_display || exit 2
 export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config"
 sleep 0.5
 
-# A setup file of 700 bytes: a pattern, and the factory keys DC 17 DC DC at 607.
+# A setup file of 700 bytes with the factory keys DC 17 DC DC, and what it
+# must hold once P3 is SCAN (DE).
 card="$work/card"; mkdir -p "$card"
 file="$card/SYSFTM200D.dat"
-python3 -c '
-import sys
-data = bytearray((i * 7 + i // 256) & 0xFF for i in range(700))
-data[607:611] = bytes([0xDC, 0x17, 0xDC, 0xDC])
-open(sys.argv[1], "wb").write(data)
-data[609] = 0xDE
-open(sys.argv[2], "wb").write(data)' "$file" "$work/expected.dat"
+"$make_setup_file" "$file" 700 DC 17 DC DC
+"$make_setup_file" "$work/expected.dat" 700 DC 17 DE DC
 
 start() {
   "$program" >"$work/program.log" 2>&1 &

@@ -96,6 +96,10 @@ HeldByAnotherProgram::~HeldByAnotherProgram() {
   waitpid(pid_, nullptr, 0);
 }
 
+bool HeldAgainstOtherPrograms(const std::string& path) {
+  return LockFromOtherProcess(path) == TLockAttempt::Refused;
+}
+
 std::string HeldByAnotherProgram::Reason() { return TPosixFileStream::HeldByAnotherProgram; }
 
 }  // namespace palvero::test

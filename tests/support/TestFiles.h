@@ -64,6 +64,10 @@ class HeldByAnotherProgram {
 #endif
 };
 
+// Whether another program that tries to take the file (on Windows to open
+// it as PALVERO does, on Linux to lock it) is refused.
+bool HeldAgainstOtherPrograms(const std::string& path);
+
 #ifdef _WIN32
 void SetReadOnly(const std::string& path, bool readOnly);
 

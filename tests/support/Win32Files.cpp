@@ -105,6 +105,10 @@ HeldByAnotherProgram::HeldByAnotherProgram(const std::string& path)
 
 HeldByAnotherProgram::~HeldByAnotherProgram() { CloseHandle(handle_); }
 
+bool HeldAgainstOtherPrograms(const std::string& path) {
+  return OpenFromOtherProcess(path) == ERROR_SHARING_VIOLATION;
+}
+
 std::string HeldByAnotherProgram::Reason() { return SystemErrorText(ERROR_SHARING_VIOLATION); }
 
 }  // namespace palvero::test

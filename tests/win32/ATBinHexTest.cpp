@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestStream.h"
 #include "support/TestFiles.h"
 #include "toolkit/Callback.h"
 #include "toolkit/Form.h"
@@ -16,177 +17,13 @@
 namespace palvero {
 namespace {
 
+using test::TestStream;
+
 constexpr std::int64_t kMiB = std::int64_t{1} << 20;
 
-// A stream of any size whose bytes come from a vector or, past it, from a
-// pattern of their offsets. It records what is asked of it; reads can be made
-// to stop, or to throw, from a given offset, and the size to fail. The view
-// may read only with ReadAt: a Read or SetPosition is counted as a move of
-// the position that belongs to the stream's owner.
-class TestStream : public TStream {
- public:
-  struct TRead {
-    std::int64_t Offset;
-    std::size_t Got;
-  };
-
-  explicit TestStream(std::int64_t size) : size_(size) {}
-  explicit TestStream(std::vector<std::uint8_t> bytes)
-      : size_(static_cast<std::int64_t>(bytes.size())), bytes_(std::move(bytes)) {}
-
-  std::uint8_t At(std::int64_t offset) const {
-    if (offset < static_cast<std::int64_t>(bytes_.size())) return bytes_[static_cast<std::size_t>(offset)];
-    return static_cast<std::uint8_t>((offset * 13 + offset / 4096 + salt_) & 0xFF);
-  }
-  std::vector<std::uint8_t> Bytes(std::int64_t from, std::int64_t count) const {
-    std::vector<std::uint8_t> out;
-    for (std::int64_t i = from; i < std::min(size_, from + count); ++i) out.push_back(At(i));
-    return out;
-  }
-
-  std::int64_t Size() override {
-    if (sizeFails_) sizeFails_();
-    return size_;
-  }
-  std::int64_t Position() override { return position_; }
-  bool SetPosition(std::int64_t position) override {
-    ++positionMoves;
-    position_ = position;
-    return true;
-  }
-  std::size_t Read(void* buffer, std::size_t count) override {
-    ++positionMoves;
-    const std::size_t got = ReadAt(position_, buffer, count);
-    position_ += static_cast<std::int64_t>(got);
-    return got;
-  }
-  std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
-    std::int64_t end = std::min(size_, offset + static_cast<std::int64_t>(count));
-    if (failFrom_ && end > *failFrom_) {
-      if (throws_) throw EReadError();
-      end = std::max(offset, *failFrom_);
-    }
-    const auto got = static_cast<std::size_t>(std::max<std::int64_t>(0, end - offset));
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    for (std::size_t i = 0; i < got; ++i) out[i] = At(offset + static_cast<std::int64_t>(i));
-    reads.push_back({offset, got});
-    bytesRead += static_cast<std::int64_t>(got);
-    return got;
-  }
-  std::size_t Write(const void*, std::size_t) override {
-    ++writes;
-    return 0;
-  }
-
-  void FailFrom(std::int64_t offset, bool throws) {
-    failFrom_ = offset;
-    throws_ = throws;
-  }
-  // Reads work again.
-  void Heal() { failFrom_.reset(); }
-  // From now on Size raises what fail raises; nullptr: it answers again.
-  void FailSize(void (*fail)()) { sizeFails_ = fail; }
-  // The file as another program might leave it: a new length, other bytes.
-  void Change(std::int64_t size) {
-    size_ = size;
-    bytes_.clear();
-    ++salt_;
-  }
-
-  std::vector<TRead> reads;
-  std::int64_t bytesRead = 0;
-  int writes = 0;
-  int positionMoves = 0;
-
- private:
-  std::int64_t size_;
-  std::int64_t position_ = 0;
-  std::vector<std::uint8_t> bytes_;
-  int salt_ = 0;
-  std::optional<std::int64_t> failFrom_;
-  bool throws_ = false;
-  void (*sizeFails_)() = nullptr;
-};
-
-std::wstring Expected(const TestStream& stream, std::int64_t line, THexColumns columns = {}) {
+std::string Expected(const TestStream& stream, std::int64_t line, THexColumns columns = {}) {
   const auto bytes = stream.Bytes(line * kHexBytesPerLine, kHexBytesPerLine);
   return FormatHexLine(line * kHexBytesPerLine, bytes, columns);
-}
-
-// ------------------------------------------------------------ pure functions
-
-struct LineCase {
-  const char* name;
-  std::int64_t offset;
-  std::vector<std::uint8_t> bytes;
-  std::int64_t fileSize;
-  std::wstring expected;
-};
-
-TEST(FormatHexLine, OffsetHexAndCharacterColumns) {
-  const LineCase cases[] = {
-      {"full line", 0x250,
-       {0x5F, 0x17, 0xDC, 0xDC, 0x00, 0x01, 0x41, 0x7A, 0x30, 0x39, 0x20, 0x7E, 0x7F, 0x80, 0xFF, 0x2E},
-       4096,
-       L"00000250: 5F 17 DC DC 00 01 41 7A 30 39 20 7E 7F 80 FF 2E  _.....Az09 ~...."},
-      {"control and high bytes are dots", 0x10,
-       {0x09, 0x0A, 0x0D, 0x1F, 0x20, 0x21, 0x61, 0x5A, 0xA0, 0xE9, 0x7F, 0x00, 0x3A, 0x7C, 0x5C, 0x22},
-       4096,
-       L"00000010: 09 0A 0D 1F 20 21 61 5A A0 E9 7F 00 3A 7C 5C 22  .... !aZ....:|\\\""},
-      {"short last line keeps the character column", 0xBB0,
-       {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48},
-       3000,
-       L"00000BB0: 41 42 43 44 45 46 47 48" + std::wstring(26, L' ') + L"ABCDEFGH"},
-      {"a single byte", 0xFFFFFFF0, {0x00}, 0xFFFFFFF1, L"FFFFFFF0: 00" + std::wstring(47, L' ') + L"."},
-      {"offsets past 4 GiB get a ninth digit", 0x123456780,
-       {0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F, 0x70},
-       0x123456790,
-       L"123456780: 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70  abcdefghijklmnop"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(FormatHexLine(c.offset, c.bytes, THexColumns::ForSize(c.fileSize)), c.expected);
-  }
-}
-
-TEST(THexColumns, OffsetWidthFollowsTheLastByte) {
-  EXPECT_EQ(THexColumns::ForSize(0).OffsetDigits, 8);
-  EXPECT_EQ(THexColumns::ForSize(std::int64_t{1} << 32).OffsetDigits, 8);  // last byte FFFFFFFF
-  EXPECT_EQ(THexColumns::ForSize((std::int64_t{1} << 32) + 1).OffsetDigits, 9);
-}
-
-TEST(THexColumns, ColumnsMapBackToTheirByte) {
-  const THexColumns columns;
-  const auto line = FormatHexLine(0, std::vector<std::uint8_t>(16, 0xAB), columns);
-  struct {
-    int column;
-    std::optional<int> byte;
-  } const cases[] = {
-      {0, std::nullopt},                       // offset
-      {columns.Hex() - 1, std::nullopt},       // space after the colon
-      {columns.HexOf(0), 0},                   // first digit
-      {columns.HexOf(0) + 1, 0},               // second digit
-      {columns.HexOf(0) + 2, 0},               // the space after it
-      {columns.HexOf(15) + 1, 15},
-      {columns.Text() - 1, std::nullopt},      // gap before the characters
-      {columns.TextOf(0), 0},
-      {columns.TextOf(15), 15},
-      {columns.LineChars(), std::nullopt},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.column);
-    EXPECT_EQ(columns.ByteAt(c.column), c.byte);
-    // The map agrees with where the line puts the byte's characters.
-    if (!c.byte) continue;
-    const wchar_t shown = line.at(static_cast<std::size_t>(c.column));
-    if (c.column >= columns.Text())
-      EXPECT_EQ(shown, L'.');
-    else if (c.column < columns.HexOf(*c.byte) + 2)
-      EXPECT_TRUE(shown == L'A' || shown == L'B');
-    else
-      EXPECT_EQ(shown, L' ');
-  }
-  EXPECT_EQ(static_cast<int>(line.size()), columns.LineChars());
 }
 
 // ------------------------------------------------------------------ the view
@@ -338,16 +175,16 @@ TEST_F(HexViewTest, TheProgramsSequenceShowsTheKeyArea) {
   EXPECT_EQ(view.SelectionLength(), 4);
   EXPECT_EQ(selectionEvents_, 1);
   EXPECT_EQ(view.ShownLineText(0), Expected(stream, 0x25));
-  EXPECT_EQ(view.ShownLineText(0).substr(0, 9), L"00000250:");
-  EXPECT_EQ(view.ShownLineText(0).substr(55, 2), L"DC");  // 607 = 0x25F, the last of the line
-  EXPECT_EQ(view.ShownLineText(1).substr(10, 8), L"17 DC DC");
+  EXPECT_EQ(view.ShownLineText(0).substr(0, 9), "00000250:");
+  EXPECT_EQ(view.ShownLineText(0).substr(55, 2), "DC");  // 607 = 0x25F, the last of the line
+  EXPECT_EQ(view.ShownLineText(1).substr(10, 8), "17 DC DC");
 
   view.OpenStream(nullptr, true);
   EXPECT_EQ(view.Stream(), nullptr);
   EXPECT_EQ(view.FileSize(), 0);
   EXPECT_EQ(view.TopOffset(), 0);
   EXPECT_EQ(view.SelectionLength(), 0);
-  EXPECT_EQ(view.ShownLineText(0), L"");
+  EXPECT_EQ(view.ShownLineText(0), "");
   EXPECT_EQ(stream.writes, 0);
 }
 
@@ -550,7 +387,7 @@ TEST_F(HexViewTest, ReloadReadsAgainKeepingTheTopLine) {
     EXPECT_EQ(view.TopOffset(), c.top);
     EXPECT_EQ(view.HorizontalOffset(), 0);
     EXPECT_EQ(view.SelectionLength(), 0);
-    EXPECT_EQ(view.ShownLineText(0), c.newSize ? Expected(stream, c.top / 16) : L"");  // the new bytes
+    EXPECT_EQ(view.ShownLineText(0), c.newSize ? Expected(stream, c.top / 16) : "");  // the new bytes
     view.OpenStream(nullptr, false);
   }
 }
@@ -586,7 +423,7 @@ TEST_F(HexViewTest, ReadsOnlyTheBlockItShowsThroughTheStream) {
     EXPECT_LE(read.Offset, view.TopOffset());
     for (int row = 0; row < view.VisibleLines(); ++row) {
       const std::int64_t line = view.TopOffset() / 16 + row;
-      EXPECT_EQ(view.ShownLineText(row), line * 16 < stream.Size() ? Expected(stream, line) : L"") << row;
+      EXPECT_EQ(view.ShownLineText(row), line * 16 < stream.Size() ? Expected(stream, line) : "") << row;
     }
   }
   // One line down is already held.
@@ -611,7 +448,7 @@ TEST_F(HexViewTest, UnreadableBytesShowAsNothing) {
     RedrawWindow(view.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     const TPicture picture = Print();
 
-    const std::wstring half = view.ShownLineText(1);
+    const std::string half = view.ShownLineText(1);
     if (throws) {
       // Nothing of the block came through.
       EXPECT_EQ(view.ShownLineText(0), FormatHexLine(0xF0, {}, {}));
@@ -695,7 +532,7 @@ TEST_F(HexViewTest, AStreamWhoseSizeCannotBeReadLeavesTheViewEmpty) {
       EXPECT_EQ(view.FileSize(), 0);
       EXPECT_EQ(view.TopOffset(), 0);
       EXPECT_EQ(view.SelectionLength(), 0);
-      EXPECT_EQ(view.ShownLineText(0), L"");
+      EXPECT_EQ(view.ShownLineText(0), "");
       const TPicture picture = Print();
       EXPECT_EQ(picture.Count({0, 0, picture.width, picture.height}, IsGreen), 0);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Captions.h"
 #include "support/FaultyStream.h"
 #include "support/WindowFixture.h"
 #include "toolkit/Dialogs.h"
@@ -300,31 +301,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Commands, LanguagesSetEveryCaption) {
   TForm1& f = Form();
-  struct Caption {
-    std::function<std::string()> get;
-    const char* english, *polish;
-  };
-  auto menu = [](TMenuItem& item) { return [&item] { return item.Caption(); }; };
-  auto control = [](TControl& c) { return [&c] { return c.Text(); }; };
-  const Caption captions[] = {
-      {control(f.Button1), "Open file", "Otwórz plik"},
-      {control(f.Button4), "Save file", "Zapisz plik"},
-      {control(f.Button3), "Close program", "Zamknij program"},
-      {menu(f.MenuItem1), "&File", "&Plik"},
-      {menu(f.MenuItem12), "&Radio", "&Radio"},
-      {menu(f.MenuItem3), "&Language", "&Język"},
-      {menu(f.MenuItem8), "&About", "&Info"},
-      {menu(f.MenuItem2), "Open setup file", "Otwórz plik ustawień"},
-      {menu(f.MenuItem4), "Save setup file", "Zapisz plik ustawień"},
-      {menu(f.MenuItem6), "Close program", "Zamknij program"},
-      {menu(f.MenuItem13), "FTM 200", "FTM 200"},
-      {menu(f.MenuItem7), "English", "English"},
-      {menu(f.MenuItem9), "Polski", "Polski"},
-      {[&f] { return f.Caption(); }, "PALVERO 1.1", "PALVERO 1.1"},
+  const auto caption = [&f](const char* name) {
+    if (TMenuItem* item = f.MainMenu1.Find(name)) return item->Caption();
+    TControl* control = f.FindControl(name);
+    return control ? control->Text() : std::string("(no such part)");
   };
   for (bool polish : {true, false}) {
     Choose(polish ? f.MenuItem9 : f.MenuItem7);
-    for (const Caption& c : captions) EXPECT_EQ(c.get(), polish ? c.polish : c.english);
+    for (const TExpectedCaption& c : ExpectedCaptions())
+      EXPECT_EQ(caption(c.Name), polish ? c.Polish : c.English) << c.Name;
+    EXPECT_EQ(f.Caption(), "PALVERO 1.1");
   }
   // What the system itself holds, in UTF-16.
   Choose(f.MenuItem9);

@@ -74,8 +74,10 @@ struct FakeWindow {
         if (whenRun) whenRun(what);
       };
     };
-    return {command("FTM-200"), command("FTM-300"), command("English"), command("Polish"),
-            [this] { return model; }, [this] { return language; }};
+    return {{{Ftm200Token, command("FTM-200")}, {Ftm300Token, command("FTM-300")}},
+            {{EnglishToken, command("English")}, {PolishToken, command("Polish")}},
+            [this] { return model; },
+            [this] { return language; }};
   }
 };
 
@@ -198,7 +200,7 @@ TEST_F(SettingsTest, RaisingCommandQuietlyEndsTheReading) {
 
   // A window that has not wired a command yet fails the same way.
   TSettingsCommands unwired = window.Commands();
-  unwired.SelectFtm200 = nullptr;
+  unwired.Models[0].Select = nullptr;  // FTM 200's
   EXPECT_NO_THROW(ReadSettings(unwired));
   EXPECT_TRUE(window.ran.empty());
 }

@@ -232,7 +232,7 @@ TEST_F(WindowFaults, ASizeThatFailsForTheHexViewLeavesTheFileLoadedAndSavable) {
     EXPECT_TRUE(f.SaveEnabled());
     EXPECT_TRUE(f.MenuItem4.Enabled());
     EXPECT_EQ(f.ATBinHex1.Stream(), nullptr);
-    EXPECT_EQ(f.ATBinHex1.ShownLineText(0), L"");
+    EXPECT_EQ(f.ATBinHex1.ShownLineText(0), "");
 
     f.ComboBox3.SetItemIndex(23);  // SCAN
     Click(f.Button4);
@@ -252,7 +252,7 @@ TEST_F(WindowFaults, TheHexViewNeverMovesThePositionTheSetupFileWorksFrom) {
   const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 100000);
   OpenThroughButton(path);
   ASSERT_TRUE(f.SaveEnabled());
-  TStream* stream = f.SetupFile.SetupStream();
+  TStream* stream = f.ATBinHex1.Stream();  // the setup file's own, lent to the view
   ASSERT_NE(stream, nullptr);
   const std::int64_t position = stream->Position();
   const HWND view = f.ATBinHex1.Handle();

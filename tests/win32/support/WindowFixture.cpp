@@ -85,7 +85,7 @@ void WindowTest::Choose(TMenuItem& item) {
 }
 
 void WindowTest::InjectFaults(Faults faults) {
-  Form().SetupFile.SetStreamOpener(FaultyFileOpener(faults));
+  Form().Editor.SetStreamOpener(FaultyFileOpener(faults));
 }
 
 void WindowTest::OpenThroughButton(const std::string& path) {
