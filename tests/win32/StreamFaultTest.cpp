@@ -71,7 +71,8 @@ TEST(FileStreamReadAt, ReadsAtTheOffsetAndLeavesThePositionWhereItWas) {
     EXPECT_EQ(stream.ReadAt(c.offset, buffer.data(), c.count), c.got);
     buffer.resize(c.got);
     if (c.got) {
-      EXPECT_EQ(buffer, std::vector<std::uint8_t>(image.begin() + c.offset, image.begin() + c.offset + c.got));
+      const auto from = image.begin() + static_cast<std::ptrdiff_t>(c.offset);
+      EXPECT_EQ(buffer, std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(c.got)));
     }
     EXPECT_EQ(stream.Position(), 100);
   }
