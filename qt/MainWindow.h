@@ -7,6 +7,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/KeyEditor.h"
 
@@ -39,6 +41,10 @@ class TMainWindow : public QMainWindow, private TEditorView {
   // The open dialog, made on first use and kept (it remembers its folder).
   QFileDialog* OpenDialog1() const { return openDialog_; }
 
+  // The files named on the command line, opened once the window is shown
+  // with the stored preferences applied (TKeyEditor::OpenFromCommandLine).
+  void OpenOnShow(std::vector<std::string> paths) { startFiles_ = std::move(paths); }
+
   // Handlers, as on Windows; errors propagate to the caller. Every button
   // and menu entry runs its row's command through the editor
   // (TKeyEditor::Run). Click is a menu entry's own click, as the user would
@@ -55,6 +61,10 @@ class TMainWindow : public QMainWindow, private TEditorView {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // One local file may be dropped on the window; it opens as Open's dialog would.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateMenus();
@@ -86,6 +96,7 @@ class TMainWindow : public QMainWindow, private TEditorView {
   QLabel* picture_ = nullptr;
   QFileDialog* openDialog_ = nullptr;
   bool shown_ = false;
+  std::vector<std::string> startFiles_;
 };
 
 }  // namespace palvero

@@ -97,6 +97,8 @@ TForm1::TForm1()
   OpenDialog1.DefaultExt = ".*.dat";
 
   OnShow = [this] { FormShow(); };
+  OnShown = [this] { FormShown(); };
+  AcceptDroppedFiles([this](const std::vector<std::string>& paths) { FormDropFiles(paths); });
   OnClose = [this] { FormClose(); };
   // Every button and entry with a command runs it through the editor.
   for (const ui::TControlRow& row : ui::Controls())
@@ -161,6 +163,13 @@ TSettingsCommands SettingsCommands(TForm1& form) {
 }  // namespace
 
 void TForm1::FormShow() { ReadSettings(SettingsCommands(*this)); }
+
+// The model a file's name asks for is chosen through its Radio entry, as the user would.
+void TForm1::FormShown() {
+  Editor.OpenFromCommandLine(startFiles_, [this](const char* entry) { MainMenu1.Find(entry)->Click(); });
+}
+
+void TForm1::FormDropFiles(const std::vector<std::string>& paths) { Editor.OpenDropped(paths); }
 
 void TForm1::FormClose() { WriteSettings(SettingsCommands(*this)); }
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "keys/KeyFunctionTable.h"
 #include "keys/SetupFile.h"
@@ -70,9 +72,14 @@ class TForm1 : public TForm, private TEditorView {
   // The open file, read-only: what it holds is the editor's to change.
   const TSetupFile& SetupFile = Editor.SetupFile();
 
+  // The files named on the command line, opened once the window is on screen
+  // with the stored preferences applied (TKeyEditor::OpenFromCommandLine).
+  void OpenOnShow(std::vector<std::string> paths) { startFiles_ = std::move(paths); }
+
   // Handlers. Every button and menu entry runs its row's command through the
   // editor (TKeyEditor::Run); these are the same commands by name.
   void FormShow();
+  void FormShown();
   void FormClose();
   void Button1Click();
   void Button4Click();
@@ -87,6 +94,7 @@ class TForm1 : public TForm, private TEditorView {
   void MenuItem9Click();
 
   void LoadSetupFile(const std::string& path);
+  void FormDropFiles(const std::vector<std::string>& paths);
 
   TRadioModel CheckedModel() const;
   TUiLanguage CheckedLanguage() const;
@@ -117,6 +125,8 @@ class TForm1 : public TForm, private TEditorView {
   void ShowMessage(const std::string& text) override;
   void CloseWindow() override;
   TLabel& Line(TTextLine line);
+
+  std::vector<std::string> startFiles_;
 };
 
 // The main window, while it exists.

@@ -3,7 +3,9 @@
 # manager, driven from outside with xdotool as a user would with the keyboard:
 # choose FTM 200 and Polish, open a setup file, choose SCAN for P3, save, close;
 # then check the bytes on disk and the stored settings, and start it again.
-# Screenshots go to SHOT_DIR; MAKE_SETUP_FILE writes the tests' setup image.
+# Last, "palvero SYSFTM200D.dat" with FTM 300 stored: the window opens on
+# FTM 200 with the file loaded, ready to save. Screenshots go to SHOT_DIR;
+# MAKE_SETUP_FILE writes the tests' setup image.
 #   end_to_end.sh PROGRAM SHOT_DIR MAKE_SETUP_FILE
 set -eu
 program=$1; shots=$2; make_setup_file=$3
@@ -29,9 +31,10 @@ card="$work/card"; mkdir -p "$card"
 file="$card/SYSFTM200D.dat"
 "$make_setup_file" "$file" 700 DC 17 DC DC
 "$make_setup_file" "$work/expected.dat" 700 DC 17 DE DC
+"$make_setup_file" "$work/expected-pr-scan.dat" 700 DC 17 EC DC
 
 start() {
-  "$program" >"$work/program.log" 2>&1 &
+  "$program" "$@" >"$work/program.log" 2>&1 &
   app=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^PALVERO 1\.1$' | head -1) || fail "no window"
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
@@ -85,3 +88,25 @@ wait_exit
 grep -qx 'Model=menuitem13' "$XDG_CONFIG_HOME/PALVERO/PALVERO.conf" || fail "the next start did not keep FTM 200"
 grep -qx 'Lang=PL' "$XDG_CONFIG_HOME/PALVERO/PALVERO.conf" || fail "the next start did not keep Polish"
 echo "The next start kept FTM 200 and Polish. Screenshots: $shots/end-to-end-*.png"
+
+# Opened from the desktop: the file named on the command line (here relative
+# to the folder it is started in), with FTM 300 and English stored. Its name
+# chooses FTM 200, whose list alone has PR SCAN (EC): typed into P3 and saved,
+# it reaches the file only when the file is loaded with FTM 200 checked (with
+# FTM 300 the name is not in the list and nothing is written).
+printf '[General]\nLang=EN\nModel=menuitem16\n' > "$XDG_CONFIG_HOME/PALVERO/PALVERO.conf"
+cd "$card"
+start SYSFTM200D.dat
+cd - >/dev/null
+import -window root "$shots/end-to-end-command-line.png"
+keys Tab Tab Tab Tab Tab
+keys ctrl+a
+xdotool type --delay 30 "PR SCAN"
+keys Return ctrl+s
+cmp "$file" "$work/expected-pr-scan.dat" ||
+  fail "palvero SYSFTM200D.dat did not save PR SCAN (EC) at 609: $(od -A d -t x1 -j 604 -N 10 "$file")"
+echo "palvero SYSFTM200D.dat: FTM 200, the file loaded; PR SCAN saved as 0xEC at offset 609."
+keys alt+f Up Return
+wait_exit
+grep -qx 'Model=menuitem13' "$XDG_CONFIG_HOME/PALVERO/PALVERO.conf" || fail "the file's name did not choose FTM 200 through the Radio menu"
+echo "Stored after it: $(tr '\n' ' ' <"$XDG_CONFIG_HOME/PALVERO/PALVERO.conf")"
