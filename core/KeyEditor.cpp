@@ -63,6 +63,12 @@ std::string TKeyEditor::AboutText() const {
   return text;
 }
 
+TKeyEditor::TCodeShown TKeyEditor::CodeText(TRadioModel model, std::uint8_t code, TUiLanguage language) {
+  const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model);
+  if (const std::optional<int> row = table.Decode(code)) return {true, std::string(table.Name(*row))};
+  return {false, UnlistedCodeText(code, language)};
+}
+
 std::vector<std::string> TKeyEditor::FunctionNames(TRadioModel model) {
   const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model);
   std::vector<std::string> names;
@@ -162,11 +168,21 @@ std::uint8_t TKeyEditor::CodeToSave(int key) const {
   return table.Encode(row);  // no row: EListError(-1)
 }
 
+std::array<std::uint8_t, TSetupFile::KeyCount> TKeyEditor::CodesShown() const {
+  std::array<std::uint8_t, TSetupFile::KeyCount> codes{};
+  for (int k = 0; k < TSetupFile::KeyCount; ++k) codes[static_cast<std::size_t>(k)] = CodeToSave(k);
+  return codes;
+}
+
 void TKeyEditor::Save() {
   // A list still down (Ctrl+S) is closed first: the save takes what is shown.
   view_.CloseLists();
-  std::array<std::uint8_t, TSetupFile::KeyCount> codes{};
-  for (int k = 0; k < TSetupFile::KeyCount; ++k) codes[static_cast<std::size_t>(k)] = CodeToSave(k);
+  Write(CodesShown());
+}
+
+void TKeyEditor::SaveCodes(const std::array<std::uint8_t, TSetupFile::KeyCount>& codes) { Write(codes); }
+
+void TKeyEditor::Write(const std::array<std::uint8_t, TSetupFile::KeyCount>& codes) {
   for (int k = 0; k < TSetupFile::KeyCount; ++k) setupFile_.SetKeyCode(k, codes[static_cast<std::size_t>(k)]);
   view_.SetLine(TTextLine::Status, kReloading);
   view_.RepaintLine(TTextLine::Status);

@@ -2,7 +2,8 @@
 # The built Linux program in its own process, on a private Xvfb with a window
 # manager, driven from outside with xdotool as a user would with the keyboard:
 # choose FTM 200 and Polish, open a setup file, choose SCAN for P3, save, close;
-# then check the bytes on disk and the stored settings, and start it again.
+# then check the bytes on disk, the copy of the file as it was, and the stored
+# settings, and start it again.
 # Last, "palvero SYSFTM200D.dat" with FTM 300 stored: the window opens on
 # FTM 200 with the file loaded, ready to save. Screenshots go to SHOT_DIR;
 # MAKE_SETUP_FILE writes the tests' setup image.
@@ -22,14 +23,15 @@ trap cleanup EXIT INT TERM
 fail() { echo "FAILED: $*"; import -window root "$shots/end-to-end-failure.png" 2>/dev/null || true; exit 1; }
 
 start_display || exit 2
-export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 sleep 0.5
 
-# A setup file of 700 bytes with the factory keys DC 17 DC DC, and what it
-# must hold once P3 is SCAN (DE).
+# A setup file of 700 bytes with the factory keys DC 17 DC DC, a copy of it
+# as it was, and what it must hold once P3 is SCAN (DE).
 card="$work/card"; mkdir -p "$card"
 file="$card/SYSFTM200D.dat"
 "$make_setup_file" "$file" 700 DC 17 DC DC
+"$make_setup_file" "$work/original.dat" 700 DC 17 DC DC
 "$make_setup_file" "$work/expected.dat" 700 DC 17 DE DC
 "$make_setup_file" "$work/expected-pr-scan.dat" 700 DC 17 EC DC
 
@@ -68,6 +70,11 @@ xdotool type --delay 30 "SCAN"
 keys Return ctrl+s
 cmp "$file" "$work/expected.dat" || fail "the file on disk is not the one expected: $(od -A d -t x1 -j 604 -N 10 "$file")"
 echo "Saved: 0xDE at offset 609, every other byte as it was, $(wc -c <"$file") bytes."
+# The file as it was before the save, byte for byte, is kept.
+kept=$(ls "$XDG_DATA_HOME/PALVERO/backups")
+case $kept in SYSFTM200D-[0-9]*-[0-9]*-[0-9a-f]*.dat) ;; *) fail "the backups folder holds: $kept" ;; esac
+cmp "$XDG_DATA_HOME/PALVERO/backups/$kept" "$work/original.dat" || fail "the kept copy $kept is not the file as it was"
+echo "Kept before the save: $XDG_DATA_HOME/PALVERO/backups/$kept"
 xdotool windowsize "$wid" 700 640; sleep 1
 import -window root "$shots/end-to-end-saved.png"
 
