@@ -11,6 +11,7 @@
 
 #include "RecordingView.h"
 #include "core/KeyEditor.h"
+#include "keys/SetupFileName.h"
 #include "support/Captions.h"
 
 namespace palvero {
@@ -32,6 +33,9 @@ TEST(Description, ModelAndLanguageRowsNameTheirEntriesAndSelectors) {
       EXPECT_EQ(selector.Key, k);
     }
     EXPECT_TRUE(tokens.insert(model.Token).second) << "a token of two models";
+    // The open dialog proposes the name the radio gives its file.
+    EXPECT_EQ(model.FileName, SetupFileName(model.Model));
+    EXPECT_EQ(model.FilterMask, SetupFileName(model.Model));
   }
   for (const ui::TLanguageRow& language : ui::Languages()) {
     const ui::TMenuRow& entry = ui::Menu(language.Entry);
