@@ -60,7 +60,14 @@ endif()
 # AppStream's id is the reverse of the homepage's domain and stays for good
 # once published: software centres know the program by it.
 set(PALVERO_APPSTREAM_ID org.example.palvero)
-set(PALVERO_SCREENSHOT_URL ${PROJECT_HOMEPAGE_URL}screenshot-linux.png)
+# The screenshot they show is one the project ships, where the homepage serves
+# the source tree: the Linux test's picture of the window with a file loaded
+# (build/linux/screenshots/window-english.png, copied).
+set(PALVERO_SCREENSHOT docs/screenshot-linux.png)
+if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${PALVERO_SCREENSHOT})
+  message(FATAL_ERROR "${PALVERO_SCREENSHOT} is missing: the AppStream metadata names it")
+endif()
+set(PALVERO_SCREENSHOT_URL ${PROJECT_HOMEPAGE_URL}${PALVERO_SCREENSHOT})
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE PALVERO_DEB_ARCH
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set(PALVERO_DEB ${PALVERO_DEB_NAME}_${PALVERO_DEB_VERSION}_${PALVERO_DEB_ARCH}.deb)

@@ -1,9 +1,13 @@
 #pragma once
 // The stored preferences on Linux: an INI file in the user's configuration
 // folder ($XDG_CONFIG_HOME, else ~/.config), PALVERO/PALVERO.conf, with the
-// values Model and Lang and the same tokens as on Windows. QSettings reads and
-// writes it; a write replaces the whole file at once (a crash never leaves
-// half of one). A file that cannot be read or parsed reads as nothing.
+// values Model and Lang and the same tokens as on Windows. QSettings reads
+// it. A write replaces the whole file: a new file beside it, written and
+// flushed, then renamed over it and the folder flushed, each step checked,
+// so that the old file stays as it was unless the new one is on the device.
+// A file that cannot be read or parsed reads as nothing.
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -15,12 +19,18 @@ namespace palvero {
 
 class TConfigFileStore : public TSettingsStore {
  public:
+  // How the new file and then its folder are flushed to the device: fsync.
+  // Tests put in one that fails, as a failing device would.
+  using TSync = std::function<int(int fd)>;
+
   // The file in the user's configuration folder, as it is now.
   TConfigFileStore();
-  explicit TConfigFileStore(std::string path);
+  explicit TConfigFileStore(std::string path, TSync sync = nullptr);
   ~TConfigFileStore() override;
 
-  // "$XDG_CONFIG_HOME/PALVERO/PALVERO.conf", else under ~/.config.
+  // "$XDG_CONFIG_HOME/PALVERO/PALVERO.conf" where that is an absolute path,
+  // else "$HOME/.config/PALVERO/PALVERO.conf" (the XDG base directory rules
+  // ignore a relative one).
   static std::string DefaultPath();
   const std::string& Path() const { return path_; }
 
@@ -30,14 +40,16 @@ class TConfigFileStore : public TSettingsStore {
   std::string ReadString(const char* name) override;
   bool BeginWrite() override;
   void WriteString(const char* name, const std::string& text) override;
-  // Writes the file; raises
+  // Writes the file with the values written since BeginWrite; raises
   //   Failed to write the settings file "PATH"
-  // when it could not be replaced, and the old file stays as it was.
+  // when any step fails, and the old file stays as it was.
   void EndWrite() override;
 
  private:
   std::string path_;
+  TSync sync_;
   std::unique_ptr<QSettings> settings_;
+  std::map<std::string, std::string> values_;
 };
 
 }  // namespace palvero

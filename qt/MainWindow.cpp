@@ -1,7 +1,9 @@
 #include "MainWindow.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
@@ -19,13 +21,21 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextOption>
 #include <QUrl>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 #include "qt/ErrorBox.h"
 #include "qt/HexView.h"
@@ -80,6 +90,90 @@ void Colour(QWidget& widget, const ui::TFontStyle& part) {
   widget.setPalette(palette);
 }
 
+// The application's style, but entries after a separator in the menu bar
+// stand at its right end (as Motif placed Help): About, as on Windows.
+class TMenuBarStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* answer) const override {
+    if (hint == SH_DrawMenuBarSeparator) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, answer);
+  }
+};
+
+#if QT_CONFIG(xcb)
+// On X11 a window manager can also maximise a window in one direction only
+// (openbox's maximise button with the middle or right mouse button), which
+// Qt does not count as maximised: the window manager's state of the window
+// (_NET_WM_STATE) is watched, and either half asked away at once.
+class TMaximiseRefusal : public QAbstractNativeEventFilter {
+ public:
+  TMaximiseRefusal(const QWidget& window, xcb_connection_t* connection)
+      : window_(window), connection_(connection) {
+    state_ = Atom("_NET_WM_STATE");
+    vertical_ = Atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    horizontal_ = Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+  }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    const xcb_window_t window = static_cast<xcb_window_t>(window_.internalWinId());
+    if (window == 0 || change->window != window || change->atom != state_ || state_ == XCB_NONE) return false;
+    if (Maximised(window)) AskAway(window);
+    return false;
+  }
+
+ private:
+  xcb_atom_t Atom(const char* name) const {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return atom;
+  }
+
+  bool Maximised(xcb_window_t window) const {
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection_, 0, window, state_, XCB_ATOM_ATOM, 0, 64);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+    bool maximised = false;
+    if (reply && reply->format == 32) {
+      const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+      const int count = xcb_get_property_value_length(reply) / 4;
+      for (int i = 0; i < count; ++i) maximised = maximised || atoms[i] == vertical_ || atoms[i] == horizontal_;
+    }
+    std::free(reply);
+    return maximised;
+  }
+
+  // The request the window manager hints (EWMH) define: remove both states.
+  void AskAway(xcb_window_t window) const {
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = window;
+    request.type = state_;
+    request.data.data32[0] = 0;  // _NET_WM_STATE_REMOVE
+    request.data.data32[1] = vertical_;
+    request.data.data32[2] = horizontal_;
+    request.data.data32[3] = 1;  // from an application
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    xcb_send_event(connection_, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection_);
+  }
+
+  const QWidget& window_;
+  xcb_connection_t* connection_;
+  xcb_atom_t state_ = XCB_NONE, vertical_ = XCB_NONE, horizontal_ = XCB_NONE;
+};
+#endif
+
 // The local files a drag carries, as paths in the file system's bytes.
 std::vector<std::string> LocalFiles(const QMimeData* data) {
   std::vector<std::string> files;
@@ -96,9 +190,25 @@ bool OneLocalFile(const QMimeData* data) {
 
 }  // namespace
 
+QIcon ProgramIcon() {
+  InitResources();
+  QIcon builtIn;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    builtIn.addFile(QString(":/palvero/icons/%1.png").arg(size), QSize(size, size));
+  return QIcon::fromTheme("palvero", builtIn);
+}
+
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   InitResources();
   setWindowTitle(ProgramTitle);
+  setWindowIcon(ProgramIcon());
+#if QT_CONFIG(xcb)
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (QGuiApplication::platformName() == "xcb" && x11 && x11->connection()) {
+    maximiseRefusal_ = std::make_unique<TMaximiseRefusal>(*this, x11->connection());
+    QCoreApplication::instance()->installNativeEventFilter(maximiseRefusal_.get());
+  }
+#endif
   // A sizeable frame and the minimise box, but no maximise, as on Windows.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -124,9 +234,11 @@ TMainWindow::~TMainWindow() { hexView_->OpenStream(nullptr); }
 
 void TMainWindow::CreateMenus() {
   QMenuBar* bar = menuBar();
-  // The About command stands at the right end of the bar, on a bar of its own
-  // in the corner (a desktop's global menu takes it with the others).
-  QMenuBar* right = bar;
+  // The About command is an entry of the bar itself, so that screen readers
+  // list it with the menus, after a separator that puts it at the right end.
+  auto* style = new TMenuBarStyle(QApplication::style()->name());
+  style->setParent(bar);
+  bar->setStyle(style);
   for (const ui::TMenuRow& part : ui::Menus()) {
     const QString caption = Q(part.AtStart ? part.AtStart : part.Caption.English);
     QAction* action = nullptr;
@@ -153,12 +265,8 @@ void TMainWindow::CreateMenus() {
       }
       case ui::TMenuKind::Separator: action = Menu(part.Parent)->addSeparator(); break;
       case ui::TMenuKind::BarCommand:
-        if (right == bar && !bar->isNativeMenuBar()) {
-          right = new QMenuBar(bar);
-          right->setObjectName("RightMenuBar");
-          bar->setCornerWidget(right, Qt::TopRightCorner);
-        }
-        action = right->addAction(caption);
+        if (!bar->actions().last()->isSeparator()) bar->addSeparator();
+        action = bar->addAction(caption);
         break;
     }
     action->setObjectName(part.Name);
@@ -336,6 +444,16 @@ void TMainWindow::dropEvent(QDropEvent* event) {
       Qt::QueuedConnection);
 }
 
+// Never maximised, as on Windows, whatever the window manager offers (its
+// button, a double click on the title, a request from another program): the
+// window goes back to its size at once. Full screen is refused alike.
+void TMainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  constexpr Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (event->type() == QEvent::WindowStateChange && (windowState() & refused))
+    setWindowState(windowState() & ~refused);
+}
+
 void TMainWindow::closeEvent(QCloseEvent* event) {
   bool closed = false;
   Guarded(this, [&] {
@@ -391,6 +509,9 @@ void TMainWindow::ShowUnlisted(int key, const std::string& text) {
   QComboBox* selector = Selector(key);
   selector->setCurrentIndex(-1);
   selector->setEditText(Q(text));
+  // Shown from its first letter: the code comes first, and the field would
+  // scroll to the end of a text wider than itself.
+  selector->lineEdit()->setCursorPosition(0);
 }
 
 void TMainWindow::CloseLists() {

@@ -3,8 +3,10 @@
 // program's (core/WindowDescription.h), laid out by Qt's layouts so that it
 // fits the desktop's fonts and any display scale. What the commands do is the
 // editor's (core/KeyEditor.h); this window only shows what it asks.
+#include <QIcon>
 #include <QMainWindow>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +14,7 @@
 
 #include "core/KeyEditor.h"
 
+class QAbstractNativeEventFilter;
 class QAction;
 class QComboBox;
 class QFileDialog;
@@ -22,6 +25,10 @@ class QPushButton;
 namespace palvero {
 
 class THexView;
+
+// The program's icon: the desktop's icon theme's (in every size it has),
+// else the one built in, in the theme's sizes.
+QIcon ProgramIcon();
 
 class TMainWindow : public QMainWindow, private TEditorView {
  public:
@@ -60,6 +67,7 @@ class TMainWindow : public QMainWindow, private TEditorView {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   // One local file may be dropped on the window; it opens as Open's dialog would.
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -97,6 +105,7 @@ class TMainWindow : public QMainWindow, private TEditorView {
   QFileDialog* openDialog_ = nullptr;
   bool shown_ = false;
   std::vector<std::string> startFiles_;
+  std::unique_ptr<QAbstractNativeEventFilter> maximiseRefusal_;
 };
 
 }  // namespace palvero

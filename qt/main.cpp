@@ -1,7 +1,6 @@
 // The native Linux edition of PALVERO: one window, the same commands as the
 // Windows program's, on Qt 6 Widgets.
 #include <QApplication>
-#include <QIcon>
 
 #include <filesystem>
 #include <string>
@@ -34,8 +33,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("PALVERO");
   QGuiApplication::setDesktopFileName("palvero");
-  QApplication::setWindowIcon(QIcon(":/palvero/palvero.png"));
   palvero::TMainWindow window;
+  QApplication::setWindowIcon(window.windowIcon());
   window.OpenOnShow(CommandLineFiles(argc, argv));
   window.show();
   return QApplication::exec();

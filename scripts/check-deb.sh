@@ -20,7 +20,9 @@
 #    settings (nor in the MIME database). A screenshot of the installed program's
 #    window goes to BUILD_DIR/screenshots/installed.png.
 # Without root and without sudo that needs no password, the round trip is
-# skipped (and the script says so).
+# skipped (and the script says so). apt-get waits up to five minutes for the
+# package manager's lock, which another program (a machine's automatic
+# updates) may hold.
 set -eu
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,16 +39,19 @@ package=$(dpkg-deb -f "$deb" Package)
 version=$(dpkg-deb -f "$deb" Version)
 [ "$deb" = "${package}_${version}_$(dpkg-deb -f "$deb" Architecture).deb" ] || fail "$deb is not named after its control fields"
 title="PALVERO $version"
+source=$(cd "$here/.." && pwd)
+apt_get() { DEBIAN_FRONTEND=noninteractive $as_root apt-get -o DPkg::Lock::Timeout=300 "$@"; }
 
 tmp=$(mktemp -d)
-. "$(dirname "$0")/display.sh"
-program_pid=""; installed=""
+. "$here/display.sh"
+program_pid=""; installed=""; lock_holder=""
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$lock_holder" ] && $as_root kill "$lock_holder" 2>/dev/null || true
   stop_display
   # A failed round trip leaves no package behind.
   if [ -n "$installed" ] && dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q installed; then
-    DEBIAN_FRONTEND=noninteractive $as_root apt-get remove -y -q "$package" >/dev/null 2>&1 || true
+    apt_get remove -y -q "$package" >/dev/null 2>&1 || true
   fi
   rm -rf "$tmp"
 }
@@ -121,6 +126,26 @@ ok "appstreamcli validate $metainfo"
 # The metadata together with the desktop entry and icons it names.
 appstreamcli validate-tree --no-net --explain "$tmp/tree" || fail "appstreamcli validate-tree"
 ok "appstreamcli validate-tree: the metadata, the desktop entry and the icons together"
+# Its screenshot is a picture the project ships, where the homepage serves
+# the source tree.
+homepage=$(dpkg-deb -f "$deb" Homepage)
+image=$(sed -n 's:.*<image[^>]*>\(.*\)</image>.*:\1:p' "$tmp/tree/$metainfo")
+[ -n "$image" ] || fail "$metainfo names no screenshot"
+case $image in "$homepage"*) ;; *) fail "the screenshot $image is not on the homepage $homepage" ;; esac
+shipped="$source/${image#"$homepage"}"
+[ -f "$shipped" ] || fail "the screenshot $image is no file of the project ($shipped)"
+[ "$(head -c 8 "$shipped" | od -A n -t x1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$shipped is not a PNG"
+ok "the AppStream screenshot $image is the project's ${image#"$homepage"}"
+# The copyright file names its licences by the short names of Debian's format.
+names=$(sed -n 's/^License: *\(.*\)/\1/p' "$tmp/tree/usr/share/doc/$package/copyright" | sort -u)
+[ -n "$names" ] || fail "the copyright file names no licence"
+for name in $names; do
+  case ${name%%-[0-9]*} in
+    public-domain|Apache|Artistic|BSD-2-clause|BSD-3-clause|BSD-4-clause|ISC|CC-BY|CC-BY-SA|CC-BY-ND|CC-BY-NC|CC-BY-NC-SA|CC-BY-NC-ND|CC0|CDDL|CPL|EFL|Expat|GPL|LGPL|GFDL|GFDL-NIV|LPPL|MPL|Perl|Python|QPL|W3C|Zlib|Zope) ;;
+    *) fail "the copyright file's licence \"$name\" is no short name of Debian's copyright format (the MIT licence is Expat)" ;;
+  esac
+done
+ok "the copyright file's licences: $(echo $names)"
 
 if [ "$(id -u)" != 0 ]; then
   if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
@@ -135,10 +160,33 @@ if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q installed; then
   fail "$package is installed on this machine already: remove it first (apt-get remove $package)"
 fi
 
-# Install as a user would, dependencies from Debian's archive.
+# Install as a user would, dependencies from Debian's archive, while another
+# program holds the package manager's lock for a few seconds (as a machine's
+# automatic updates may): the install waits for it.
+$as_root python3 -c '
+import fcntl, os, sys, time
+fd = os.open("/var/lib/dpkg/lock-frontend", os.O_RDWR | os.O_CREAT, 0o640)
+for attempt in range(600):
+    try:
+        fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        break
+    except OSError:
+        time.sleep(0.1)
+else:
+    sys.exit(1)
+print("held", flush=True)
+time.sleep(4)' > "$tmp/held" &
+lock_holder=$!
+i=0
+while ! grep -q held "$tmp/held" && [ $i -lt 700 ]; do sleep 0.1; i=$((i + 1)); done
+grep -q held "$tmp/held" || fail "could not take the package manager's lock to show that the install waits for it"
 installed=yes
-DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -q "$tmp/$deb" > "$tmp/apt.log" 2>&1 \
+apt_get install -y -q "$tmp/$deb" > "$tmp/apt.log" 2>&1 \
   || { cat "$tmp/apt.log"; fail "apt-get install ./$deb"; }
+wait "$lock_holder" || true
+lock_holder=""
+grep -q 'Could not get lock' "$tmp/apt.log" || fail "apt-get did not meet the lock it was to wait for"
+ok "apt-get waited for the package manager's lock that another program held"
 dpkg-query -W -f='${Status} ${Version}' "$package" | grep -qx "install ok installed $version" \
   || fail "$package $version is not installed after apt-get install"
 dpkg-query -L "$package" | grep -vx '/\.' | sort > "$tmp/owned"
@@ -225,7 +273,7 @@ program_pid=""
 cmp -s "$settings" "$tmp/settings-before" || { cat "$settings"; fail "the settings changed: $settings"; }
 ok "closed: /usr/bin/palvero ended with status 0 and kept the settings in $settings"
 
-DEBIAN_FRONTEND=noninteractive $as_root apt-get remove -y -q "$package" > "$tmp/apt.log" 2>&1 \
+apt_get remove -y -q "$package" > "$tmp/apt.log" 2>&1 \
   || { cat "$tmp/apt.log"; fail "apt-get remove $package"; }
 installed=""
 state=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)

@@ -6,17 +6,18 @@
 # release: zip, NSIS (the installer), 7-Zip (lists the installer's contents),
 # x11-utils (xwininfo: the installed program's window), osslsigncode and
 # openssl (scripts/sign-release.sh: Authenticode and the detached signature).
-# The native Linux edition: the host compiler, Qt 6 Widgets with its platform
-# plugins (offscreen for the tests, X11 for the desktop), xdotool for its
-# end-to-end test; for its Debian package dpkg-dev and the checks lintian,
+# The native Linux edition: the host compiler, Qt 6 Widgets (its libqt6gui6
+# holds the offscreen platform plugin of the tests and the X11 one), the xcb
+# headers (the window manager's state of the window), xdotool and wmctrl for
+# the tests on Xvfb; for its Debian package dpkg-dev and the checks lintian,
 # desktop-file-utils, appstream, shared-mime-info and libxml2-utils (the MIME
-# type of the setup files) and wmctrl (closes the installed program's window).
+# type of the setup files).
 # The Polish locale (locales, pl_PL.UTF-8): palvero-keys under Wine speaks the
 # language of the process's locale, which Wine takes only from one installed.
 set -eu
 packages="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb
           cmake googletest openbox imagemagick python3 zip nsis p7zip-full x11-utils
-          osslsigncode openssl g++ qt6-base-dev qt6-qpa-plugins xdotool
+          osslsigncode openssl g++ qt6-base-dev libxcb1-dev xdotool
           dpkg-dev lintian desktop-file-utils appstream shared-mime-info libxml2-utils wmctrl
           locales"
 missing=""

@@ -6,13 +6,17 @@
 #include <QImage>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "keys/KeyFunctionTable.h"
 #include "qt/HexView.h"
@@ -130,19 +134,16 @@ TEST_F(LinuxWindow, MenusHaveTheWindowsCaptionsShortcutsAndMarks) {
     EXPECT_EQ(action->isCheckable(), e.checkable);
     EXPECT_EQ(action->isChecked(), e.checked);
   }
+  // About: a command of its own on the bar, after a separator.
   std::vector<std::string> bar;
-  for (QAction* action : window.menuBar()->actions()) bar.push_back(action->text().toStdString());
-  EXPECT_EQ(bar, (std::vector<std::string>{"&File", "&Radio", "Language"}));
+  for (QAction* action : window.menuBar()->actions())
+    bar.push_back(action->isSeparator() ? "|" : action->text().toStdString());
+  EXPECT_EQ(bar, (std::vector<std::string>{"&File", "&Radio", "Language", "|", "&About"}));
   EXPECT_TRUE(window.Action("MenuItem5")->isSeparator());
   EXPECT_EQ(window.Menu("MenuItem1")->actions().size(), 4);
-  // About: a command of its own at the right end of the bar.
   QAction* about = window.Action("MenuItem8");
   EXPECT_EQ(about->text(), "&About");
   EXPECT_EQ(about->menu(), nullptr);
-  QWidget* corner = window.menuBar()->cornerWidget(Qt::TopRightCorner);
-  ASSERT_NE(corner, nullptr);
-  EXPECT_TRUE(corner->actions().contains(about));
-  EXPECT_GT(corner->x(), window.menuBar()->actionGeometry(window.Menu("MenuItem3")->menuAction()).right());
 
   // Choosing a marked entry does not unmark it: the command marks.
   ChooseMenuEntry("MenuItem12", "MenuItem16");
@@ -288,6 +289,161 @@ TEST_F(LinuxWindow, AboutNamesTheEditionInTheCheckedLanguage) {
                         ? "PALVERO 1.1, natywna wersja 64-bitowa dla Linuksa, autorzy: zespół PALVERO."
                         : "PALVERO 1.1, the native 64-bit edition for Linux, written by the PALVERO developers.");
   }
+}
+
+// About is an entry of the menu bar, kept at its right end, that assistive
+// technology lists with the menus (Qt's accessibility is what AT-SPI shows),
+// finds at its place and presses, in both languages and at any width.
+TEST_F(LinuxWindow, AboutIsAMenuBarEntryAtItsRightEndThatAssistiveTechnologyListsAndPresses) {
+  TMainWindow& window = Start();
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window.menuBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->role(), QAccessible::MenuBar);
+  struct Case {
+    const char* language;
+    int widen;
+    std::vector<std::string> entries;
+  };
+  const Case cases[] = {
+      {"MenuItem7", 0, {"File", "Radio", "Language", "About"}},
+      {"MenuItem9", 0, {"Plik", "Radio", "Język", "Info"}},
+      {"MenuItem7", 300, {"File", "Radio", "Language", "About"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries.back() + " at width +" + std::to_string(c.widen));
+    window.Click(c.language);
+    if (c.widen) {
+      const int width = window.width() + c.widen;
+      window.resize(width, window.height());
+      ASSERT_TRUE(WaitFor([&] { return window.menuBar()->width() >= width - 2; }));
+    }
+    std::vector<std::string> entries;
+    QAccessibleInterface* about = nullptr;
+    QAccessibleInterface* before = nullptr;
+    for (int i = 0; i < bar->childCount(); ++i) {
+      QAccessibleInterface* entry = bar->child(i);
+      if (entry->role() == QAccessible::Separator) continue;
+      EXPECT_EQ(entry->role(), QAccessible::MenuItem);
+      entries.push_back(entry->text(QAccessible::Name).toStdString());
+      (entries.back() == c.entries.back() ? about : before) = entry;
+    }
+    EXPECT_EQ(entries, c.entries);
+    ASSERT_NE(about, nullptr);
+    ASSERT_NE(before, nullptr);
+    const QRect place = about->rect();
+    EXPECT_GT(place.left(), before->rect().right());
+    EXPECT_LE(bar->rect().right() - place.right(), 12) << "not at the right end";
+    EXPECT_EQ(bar->childAt(place.center().x(), place.center().y()), about) << "a hit-test at its place";
+    ASSERT_NE(about->actionInterface(), nullptr);
+    EXPECT_TRUE(about->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    const auto opensTheBox = [&](const std::function<void()>& press) {
+      // Active before the box is awaited (offscreen, nothing gives it back after a box).
+      window.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+      std::string shown;
+      QTimer::singleShot(0, [&] {
+        QWidget* box = nullptr;
+        WaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; });
+        if (box) {
+          shown = box->objectName().toStdString();
+          QTest::keyClick(box, Qt::Key_Return);
+        }
+      });
+      press();
+      WaitFor([] { return QApplication::activeModalWidget() == nullptr; });
+      return shown == "AboutBox";
+    };
+    EXPECT_TRUE(opensTheBox([&] { about->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }));
+    // Its access key still opens it: Alt+A, Alt+I.
+    const Qt::Key key = c.entries.back() == "Info" ? Qt::Key_I : Qt::Key_A;
+    EXPECT_TRUE(opensTheBox([&] { Key(key, Qt::AltModifier); }));
+  }
+}
+
+// A code not in the list shows from its first letter (the code comes first),
+// also in a selector that has the focus, in both languages. Whether the text
+// fits depends on the machine's fonts: the picture is taken as the window
+// shows it, and the fields then get a font that makes the text wider.
+TEST_F(LinuxWindow, ACodeNotInTheListShowsFromItsFirstLetter) {
+  TMainWindow& window = Start();
+  const std::string path = test::MakeSetupFile(files_, "SYSFTM300D.dat", 1024, {0xE6, 0x17, 0xDC, 0x00});
+  QLineEdit* fields[] = {Selector(TRadioModel::FTM300, 0)->lineEdit(), Selector(TRadioModel::FTM300, 3)->lineEdit()};
+  const auto shownFromTheStart = [&](bool wider) {
+    const QImage picture = window.grab().toImage();  // the fields work out their scrolling as they paint
+    for (QLineEdit* field : fields) {
+      SCOPED_TRACE(field->text().toStdString());
+      EXPECT_TRUE(field->text().startsWith("Code ") || field->text().startsWith("Kod "));
+      if (wider) {
+        EXPECT_GT(field->fontMetrics().horizontalAdvance(field->text()), field->width()) << "it fits: nothing to show";
+      }
+      EXPECT_EQ(field->cursorPositionAt(QPoint(1, field->height() / 2)), 0) << "the field shows a later letter first";
+    }
+    return picture;
+  };
+  window.LoadSetupFile(path);
+  QDir().mkpath(PALVERO_SCREENSHOT_DIR);
+  EXPECT_TRUE(shownFromTheStart(false).save(PALVERO_SCREENSHOT_DIR "/window-unlisted-code.png"));
+
+  for (QLineEdit* field : fields) {
+    QFont font = field->font();
+    font.setPointSizeF(font.pointSizeF() * 2);
+    field->setFont(font);
+  }
+  for (const char* language : {"MenuItem9", "MenuItem7"}) {
+    SCOPED_TRACE(language);
+    window.Click(language);
+    fields[1]->setFocus();
+    window.LoadSetupFile(path);
+    shownFromTheStart(true);
+  }
+}
+
+// The window's icon is the icon theme's, in every size the theme has it;
+// where the theme has none, the built-in one, in the theme's sizes.
+TEST_F(LinuxWindow, TheIconIsTheThemesInEverySizeElseTheBuiltInOne) {
+  test::TempDir themes;
+  const std::pair<int, QColor> drawn[] = {{16, Qt::red}, {32, Qt::green}, {48, Qt::blue}};
+  QString index = "[Icon Theme]\nName=hicolor\nDirectories=16x16/apps,32x32/apps,48x48/apps\n";
+  for (const auto& [size, colour] : drawn) {
+    const QString folder = QString("%1x%1/apps").arg(size);
+    index += QString("[%1]\nSize=%2\nType=Fixed\n").arg(folder).arg(size);
+    QDir().mkpath(QString::fromStdString(themes.File("hicolor/")) + folder);
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(themes.File("hicolor/")) + folder + "/palvero.png"));
+  }
+  QFile file(QString::fromStdString(themes.File("hicolor/index.theme")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(index.toUtf8());
+  file.close();
+  const QStringList searchPaths = QIcon::themeSearchPaths();
+  const QString themeName = QIcon::themeName();
+  QIcon::setThemeName("hicolor");
+  const auto sizes = [](const QIcon& icon) {
+    std::vector<int> widths;
+    for (const QSize& size : icon.availableSizes()) widths.push_back(size.width());
+    std::sort(widths.begin(), widths.end());
+    return widths;
+  };
+
+  QIcon::setThemeSearchPaths({QString::fromStdString(themes.Path())});
+  const QIcon themed = Start().windowIcon();
+  EXPECT_EQ(sizes(themed), (std::vector<int>{16, 32, 48}));
+  for (const auto& [size, colour] : drawn)
+    EXPECT_EQ(themed.pixmap(QSize(size, size)).toImage().pixelColor(size / 2, size / 2).name().toStdString(),
+              colour.name().toStdString()) << size;
+
+  QIcon::setThemeSearchPaths({QString::fromStdString(themes.File("none"))});
+  const QIcon builtIn = Start().windowIcon();
+  EXPECT_EQ(sizes(builtIn), (std::vector<int>{16, 22, 24, 32, 48, 64, 128, 256}));
+  for (int size : {16, 48, 256}) {
+    const QImage shipped(QString(PALVERO_ICON_DIR "/%1x%1/apps/palvero.png").arg(size));
+    // (A pixmap holds its pixels premultiplied.)
+    EXPECT_TRUE(builtIn.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+                shipped.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << size;
+  }
+  QIcon::setThemeSearchPaths(searchPaths);
+  QIcon::setThemeName(themeName);
 }
 
 // Pictures of the window with a file loaded and the hex view uncovered, in

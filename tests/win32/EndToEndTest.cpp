@@ -643,5 +643,39 @@ TEST_F(EndToEnd, ACommandLinesFileOpensWithTheModelItsNameNames) {
   RemoveDirectoryW(Widen(card).c_str());
 }
 
+// A code not in the list shows from its first letter in the selector's 144
+// pixels: the code comes first. (Whether the whole text fits depends on the
+// machine's fonts; KeyCodes.ACodeNotInTheListShowsFromItsFirstLetter makes it
+// too wide.) Its picture goes beside the others.
+TEST_F(EndToEnd, ACodeNotInTheListShowsFromItsFirstLetter) {
+  const std::string file = dir_.File("SYSFTM300D.dat");
+  WriteFileBytes(file, SetupImage(kFileSize, {0xE6, 0x17, 0xDC, 0x00}));
+  program_ = std::make_unique<ProgramProcess>(WindowsPath(PALVERO_PROGRAM));
+  ASSERT_TRUE(program_->Started()) << "cannot start " << PALVERO_PROGRAM << ": error " << program_->StartError();
+  ASSERT_NO_FATAL_FAILURE(FindControls());
+  ASSERT_NO_FATAL_FAILURE(OpenThroughDialog(Widen(file), "SYSFTM300D.dat", "FTM-300"));
+  ASSERT_NO_FATAL_FAILURE(WaitForStatus("Loaded"));
+  EXPECT_EQ(KeyTexts(), (std::vector<std::string>{"Code E6 (not in the list)", "GM", "BUTTON OFF",
+                                                  "Code 00 (not in the list)"}));
+  Picture(L"unlisted-code");
+  for (int key : {0, 3}) {
+    SCOPED_TRACE("P" + std::to_string(key + 1));
+    const RECT selector = ScreenRect(keys_[key]);
+    EXPECT_EQ(selector.right - selector.left, 144);
+    HWND field = FindWindowExW(keys_[key], nullptr, L"Edit", nullptr);
+    ASSERT_TRUE(field) << "no text field in the selector";
+    DWORD_PTR first = 99, start = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(field, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_ABORTIFHUNG, 5000, &first));
+    EXPECT_EQ(first, 0u) << "the field shows its text from a later letter";
+    // The first letter stands at the field's left edge.
+    ASSERT_TRUE(SendMessageTimeoutW(field, EM_POSFROMCHAR, 0, 0, SMTO_ABORTIFHUNG, 5000, &start));
+    EXPECT_LE(static_cast<short>(LOWORD(start)), 3);
+    EXPECT_GE(static_cast<short>(LOWORD(start)), 0);
+  }
+  ASSERT_TRUE(PostMessageW(main_, WM_CLOSE, 0, 0));
+  EXPECT_TRUE(program_->WaitForExit(kWaitMs)) << BoxOverWindow();
+  EXPECT_EQ(ReadFileBytes(file), SetupImage(kFileSize, {0xE6, 0x17, 0xDC, 0x00}));
+}
+
 }  // namespace
 }  // namespace palvero::test

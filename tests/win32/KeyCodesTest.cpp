@@ -3,6 +3,8 @@
 // names typed into a selector's field.
 #include <windows.h>
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "support/WindowFixture.h"
@@ -120,6 +122,49 @@ TEST_F(KeyCodes, ALanguageSwitchShowsTheCodeInTheNewLanguage) {
   EXPECT_EQ(f.ComboBox2.Text(), "Code E6 (not in the list)");
   EXPECT_EQ(f.ComboBox1.Text(), "GM");
   EXPECT_FALSE(f.SetupFile.IsOpen());  // a language switch lets go of the file, as ever
+}
+
+// A code not in the list that is wider than the selector's field shows from
+// its first letter (the code comes first), also in the selector that has the
+// focus while the file loads (Ctrl+O from P4). Whether the text fits at 144
+// pixels depends on the fonts a machine has: the two selectors get a large
+// one, so that it never does.
+TEST_F(KeyCodes, ACodeNotInTheListShowsFromItsFirstLetter) {
+  TForm1& f = Form();
+  const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 1024, {0xE6, 0x17, 0xDC, 0x00});
+  const std::array<TComboBox*, 4> selectors = f.Selectors(f.CheckedModel());
+  struct LargeFont {
+    HFONT font = CreateFontW(-22, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    std::vector<std::pair<HWND, WPARAM>> before;
+    void Put(HWND window) {
+      before.emplace_back(window, static_cast<WPARAM>(SendMessageW(window, WM_GETFONT, 0, 0)));
+      SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    ~LargeFont() {
+      for (const auto& [window, old] : before) SendMessageW(window, WM_SETFONT, old, TRUE);
+      DeleteObject(font);
+    }
+  } large;
+  ASSERT_TRUE(large.font);
+  large.Put(selectors[0]->Handle());
+  large.Put(selectors[3]->Handle());
+  SetFocus(selectors[3]->Handle());
+  AnswerOpenDialog(path);
+  PressKey('O', true);
+  ASSERT_EQ(Shown(), (std::vector<std::string>{"Code E6 (not in the list)", "GM", "BUTTON OFF",
+                                               "Code 00 (not in the list)"}));
+  ASSERT_EQ(GetFocus(), FindWindowExW(selectors[3]->Handle(), nullptr, L"Edit", nullptr));
+  for (TComboBox* selector : {selectors[0], selectors[3]}) {
+    SCOPED_TRACE(selector->Text());
+    HWND field = FindWindowExW(selector->Handle(), nullptr, L"Edit", nullptr);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(SendMessageW(field, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the field shows a later letter first";
+    RECT inside{};
+    GetClientRect(field, &inside);
+    const LRESULT last = SendMessageW(field, EM_POSFROMCHAR, selector->Text().size() - 1, 0);
+    EXPECT_GT(static_cast<short>(LOWORD(last)), inside.right - 4) << "the whole text fits: nothing to show";
+  }
 }
 
 struct TypedCase {
