@@ -2,24 +2,36 @@
 
 namespace palvero {
 
+namespace {
+// Stored preferences are a convenience: whatever goes wrong while applying
+// one leaves the window as it is, without a word to the user.
+template <typename Apply>
+void Quietly(Apply&& apply) {
+  try {
+    apply();
+  } catch (...) {
+  }
+}
+}  // namespace
+
 void ReadSettings(const TSettingsCommands& commands, TSettingsStore& store) {
   if (!store.BeginRead()) return;
-  // Stored preferences are a convenience: whatever goes wrong while applying
-  // them leaves the window as it is, without a word to the user.
-  try {
+  // The language does not hang on the model: an unreadable model, or one the
+  // window could not switch to, still leaves the stored language to apply.
+  Quietly([&] {
     const std::string model = store.ReadString(ModelValueName);
     if (model == Ftm200Token)
       commands.SelectFtm200();
     else if (model == Ftm300Token)
       commands.SelectFtm300();
-
+  });
+  Quietly([&] {
     const std::string language = store.ReadString(LanguageValueName);
     if (language == EnglishToken)
       commands.SelectEnglish();
     else if (language == PolishToken)
       commands.SelectPolish();
-  } catch (...) {
-  }
+  });
 }
 
 void WriteSettings(const TSettingsCommands& commands, TSettingsStore& store) {
