@@ -53,4 +53,16 @@ struct RegKeyTraits {
 };
 using RegKey = UniqueHandle<RegKeyTraits>;
 
+// Memory the system allocated for the caller to free with LocalFree (the
+// argument list of CommandLineToArgvW).
+template <typename T>
+struct LocalMemoryTraits {
+  using Handle = T;
+  static Handle Empty() { return nullptr; }
+  static bool Valid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { LocalFree(h); }
+};
+template <typename T>
+using LocalMemory = UniqueHandle<LocalMemoryTraits<T>>;
+
 }  // namespace palvero

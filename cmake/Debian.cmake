@@ -1,8 +1,8 @@
 # The Debian package of the Linux edition, made by every linux build (target
 # `deb`) into the build folder:
-#   palvero_1.1_amd64.deb  /usr/bin/palvero, its desktop entry, AppStream
-#                          metadata, icon, manual page, copyright, changelog
-#                          and user guide
+#   palvero_1.1_amd64.deb  /usr/bin/palvero, its desktop entry, the setup
+#                          files' MIME type, AppStream metadata, icon, manual
+#                          page, copyright, changelog and user guide
 #   SHA256SUMS             its checksum
 # Its files come from dist/ and resources/icons/, and are installed by
 # `cmake --install` too. The packing itself is cmake/DebPackage.cmake:
@@ -101,6 +101,8 @@ add_custom_command(OUTPUT ${compressed}
 
 set(doc share/doc/${PALVERO_DEB_NAME})
 install(FILES ${PALVERO_DIST}/palvero.desktop DESTINATION share/applications)
+# The setup files' MIME type; shared-mime-info's trigger rebuilds the database.
+install(FILES ${PALVERO_DIST}/palvero.mime.xml DESTINATION share/mime/packages RENAME palvero.xml)
 install(FILES ${PALVERO_METAINFO} DESTINATION share/metainfo)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/${size}x${size}/apps/palvero.png
@@ -123,7 +125,7 @@ add_custom_target(deb ALL
           -DPROJECT_HOMEPAGE_URL=${PROJECT_HOMEPAGE_URL} -DPROJECT_DESCRIPTION=${PROJECT_DESCRIPTION}
           -P ${CMAKE_CURRENT_LIST_DIR}/DebPackage.cmake
   DEPENDS ${compressed} ${PALVERO_METAINFO} ${dist}/copyright
-          ${PALVERO_DIST}/palvero.desktop ${PALVERO_DIST}/control.in
+          ${PALVERO_DIST}/palvero.desktop ${PALVERO_DIST}/palvero.mime.xml ${PALVERO_DIST}/control.in
   BYPRODUCTS ${PALVERO_DEB} SHA256SUMS
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Packing ${PALVERO_DEB} and SHA256SUMS"

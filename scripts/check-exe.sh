@@ -17,9 +17,10 @@ size=$(wc -c < "$exe")
 [ "$size" -le 1048576 ] || { echo "$size bytes: more than 1 MiB"; exit 1; }
 echo "$size bytes, no debug sections"
 # Exactly the system DLLs the program imports today (the open dialog's comdlg32
-# and ole32 are loaded on first use, not imported): a new import is a choice
+# and ole32 are loaded on first use, not imported; shell32 reads the command
+# line's files and the files dropped on the window): a new import is a choice
 # to make here, not one that slips in.
-system="ADVAPI32.dll COMCTL32.dll GDI32.dll KERNEL32.dll msvcrt.dll USER32.dll"
+system="ADVAPI32.dll COMCTL32.dll GDI32.dll KERNEL32.dll msvcrt.dll SHELL32.dll USER32.dll"
 status=0
 for dll in $(echo "$headers" | sed -n 's/.*DLL Name: //p'); do
   found=no

@@ -9,14 +9,15 @@
 # The native Linux edition: the host compiler, Qt 6 Widgets with its platform
 # plugins (offscreen for the tests, X11 for the desktop), xdotool for its
 # end-to-end test; for its Debian package dpkg-dev and the checks lintian,
-# desktop-file-utils, appstream and wmctrl (closes the installed program's window).
+# desktop-file-utils, appstream, shared-mime-info and libxml2-utils (the MIME
+# type of the setup files) and wmctrl (closes the installed program's window).
 # The fonts Wine draws the program with: DejaVu Sans Condensed in place of
 # Windows' Tahoma (scripts/wine-env.sh, wine_fonts), DejaVu Sans beside it.
 set -eu
 packages="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb
           cmake googletest openbox imagemagick python3 zip nsis p7zip-full x11-utils
           osslsigncode openssl g++ qt6-base-dev qt6-qpa-plugins xdotool
-          dpkg-dev lintian desktop-file-utils appstream wmctrl
+          dpkg-dev lintian desktop-file-utils appstream shared-mime-info libxml2-utils wmctrl
           fonts-dejavu-core fonts-dejavu-extra"
 missing=""
 for p in $packages; do

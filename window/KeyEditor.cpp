@@ -63,6 +63,18 @@ void TKeyEditor::Open(const std::string& path) {
   view_.ShowFile(SetupFile.SetupStream());
 }
 
+void TKeyEditor::OpenFromCommandLine(const std::vector<std::string>& paths,
+                                     const std::function<void(const char* entry)>& click) {
+  if (paths.size() != 1) return;
+  const std::optional<TRadioModel> named = ModelFromFileName(paths.front());
+  if (named && *named != model_) click(ui::ModelEntry(*named));
+  Open(paths.front());
+}
+
+void TKeyEditor::OpenDropped(const std::vector<std::string>& paths) {
+  if (paths.size() == 1) Open(paths.front());
+}
+
 std::uint8_t TKeyEditor::CodeToSave(int key) const {
   const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model_);
   const int row = view_.SelectedRow(key);

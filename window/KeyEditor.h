@@ -85,6 +85,18 @@ class TKeyEditor {
   // keys. A code that names no function of the model is shown for what it is
   // (UnlistedCodeText) and kept.
   void Open(const std::string& path);
+  // Files handed to the window from outside, as paths: named on the command
+  // line (which is how the desktop's "Open with" starts the program) or
+  // dropped on the window. One file is opened; of several, none is, and
+  // nothing changes: which one the user means to change is not known, and
+  // opening any other could end in a save over it.
+  //   - From the command line, the file's name may name the model other than
+  //     the checked one: click(entry) chooses it first, as the Radio menu
+  //     does; then the file opens as Open does.
+  //   - Dropped, it opens as if chosen in the open dialog.
+  void OpenFromCommandLine(const std::vector<std::string>& paths,
+                           const std::function<void(const char* entry)>& click);
+  void OpenDropped(const std::vector<std::string>& paths);
   // Writes what the selectors show into the key area and the file, then
   // releases it. A selector that selects no row saves the function its text
   // names exactly, or the file's own code while it still shows that code;
