@@ -145,4 +145,21 @@ std::uint8_t TKeyFunctionTable::Encode(int row) const {
   return static_cast<std::uint8_t>(value);
 }
 
+std::optional<int> TKeyFunctionTable::RowNamed(std::string_view name) const {
+  std::optional<int> found;
+  int matches = 0;
+  for (int row = 0; row < Count(); ++row) {
+    const std::string_view full = rows_[static_cast<size_t>(row)].Name;
+    if (full == name) return row;
+    const bool blanksLeftOff = !name.empty() && full.size() > name.size() && full.starts_with(name) &&
+                               full.find_first_not_of(' ', name.size()) == std::string_view::npos;
+    if (blanksLeftOff) {
+      found = row;
+      ++matches;
+    }
+  }
+  if (matches != 1) return std::nullopt;
+  return found;
+}
+
 }  // namespace palvero

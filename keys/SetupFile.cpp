@@ -5,6 +5,7 @@
 
 #include "base/Exceptions.h"
 #include "base/PlatformFileStream.h"
+#include "keys/Backups.h"
 
 namespace palvero {
 namespace {
@@ -25,13 +26,15 @@ void TSetupFile::Open(const std::string& path) {
   Close();
   std::unique_ptr<TStream> stream = opener_(path);
   const std::int64_t size = stream->Size();
-  if (size < MinimumSize)
-    throw Exception("The file \"" + path + "\" is too short to hold the key settings: " +
-                    std::to_string(size) + " bytes, at least " + std::to_string(MinimumSize) +
-                    " are needed");
+  if (size < MinimumSize) throw TooShort(path, size);
   SetupStream_ = std::move(stream);
   path_ = path;
   size_ = size;
+}
+
+Exception TSetupFile::TooShort(const std::string& path, std::int64_t size) {
+  return Exception("The file \"" + path + "\" is too short to hold the key settings: " + std::to_string(size) +
+                   " bytes, at least " + std::to_string(MinimumSize) + " are needed");
 }
 
 void TSetupFile::Load() {
@@ -50,6 +53,7 @@ void TSetupFile::Load() {
     SetupStream_->ReadBuffer(SetupData_.data() + done, count);
     done += count;
   }
+  std::copy_n(SetupData_.begin() + KeyAreaOffset, KeyCount, keysAsRead_.begin());
   complete_ = true;
 }
 
@@ -68,6 +72,7 @@ void TSetupFile::WriteBack() {
   // Where other programs can delete, cut or replace the file while it is
   // open here, writing would go to a file nobody will read again.
   SetupStream_->VerifyIdentity();
+  KeepAsRead();
   // After a load the position stands at the end: writing anywhere but from 0
   // would add a second image to the radio's file.
   if (!SetupStream_->SetPosition(0)) throw EWriteError();
@@ -78,6 +83,22 @@ void TSetupFile::WriteBack() {
   }
   // The user may pull the SD card out right after "Saved".
   if (!SetupStream_->Flush()) throw EWriteError();
+}
+
+// The card's original is kept before its first byte is overwritten: the
+// image with the key codes it was read with.
+void TSetupFile::KeepAsRead() {
+  const auto keys = SetupData_.begin() + KeyAreaOffset;
+  std::array<std::uint8_t, KeyCount> chosen{};
+  std::copy_n(keys, KeyCount, chosen.begin());
+  std::copy(keysAsRead_.begin(), keysAsRead_.end(), keys);
+  try {
+    KeepOriginal(path_, SetupData_);
+  } catch (...) {
+    std::copy(chosen.begin(), chosen.end(), keys);
+    throw;
+  }
+  std::copy(chosen.begin(), chosen.end(), keys);
 }
 
 void TSetupFile::Close() {

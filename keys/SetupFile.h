@@ -3,12 +3,14 @@
 // the user works on it, with all of its bytes in memory. The four bytes at
 // KeyAreaOffset are the codes of the keys P1 to P4; every other byte is
 // written back exactly as it was read, and the file keeps its length.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/Exceptions.h"
 #include "base/Stream.h"
 
 namespace palvero {
@@ -36,7 +38,9 @@ class TSetupFile {
   void SetKeyCode(int key, std::uint8_t value);
   // Writes the complete image over the file from offset 0 and flushes it to
   // the device; EWriteError leaves the file open with its image. A file that
-  // is no longer the one opened (EFileChangedError) is not written at all.
+  // is no longer the one opened (EFileChangedError) is not written at all,
+  // nor is one whose bytes as read could not be kept first (KeepOriginal,
+  // keys/Backups.h: EBackupError).
   void WriteBack();
   void Close();
 
@@ -48,9 +52,15 @@ class TSetupFile {
 
   void SetStreamOpener(TStreamOpener opener) { opener_ = std::move(opener); }
 
+  // What Open raises for a file too short to hold the key area.
+  static Exception TooShort(const std::string& path, std::int64_t size);
+
  private:
+  void KeepAsRead();
+
   std::unique_ptr<TStream> SetupStream_;
   std::vector<std::uint8_t> SetupData_;
+  std::array<std::uint8_t, KeyCount> keysAsRead_{};
   bool complete_ = false;
   std::string path_;
   std::int64_t size_ = 0;

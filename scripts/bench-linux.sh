@@ -1,6 +1,7 @@
 #!/bin/sh
-# The native Linux edition's benchmark: start-up against a minimal Qt window
-# with the same controls, and the program's size. Builds nothing (build first:
+# The native Linux edition's benchmarks: start-up against a minimal Qt window
+# with the same controls, and the program's size; palvero-keys set against the
+# least a process can do for it. Builds nothing (build first:
 # cmake --build --preset linux). Without a display it runs on a private Xvfb.
 #   bench-linux.sh [BUILD_DIR] [RUNS]      (default build/linux, 15)
 set -eu
@@ -14,3 +15,4 @@ if [ -z "${DISPLAY:-}" ]; then
   sleep 0.5
 fi
 QT_QPA_PLATFORM=xcb "$bench" "$build/linux/palvero" "$build/bench/linux/minimal_qt_window" "$runs"
+"$build/bench/linux/keys_set_bench" "$build/cli/palvero-keys" "$build/bench/linux/floor_keys_set" 51

@@ -10,7 +10,9 @@
 #    the setup files' names, in any case, are of that type (the desktop
 #    entry's MimeType=), other names not.
 # 2. The round trip, as root (or through sudo): apt-get installs the package
-#    with its dependencies from Debian; /usr/bin/palvero, started by an
+#    with its dependencies from Debian; /usr/bin/palvero-keys, run by an
+#    ordinary user, sets a key of a setup file and keeps the file as it was in
+#    the user's backup folder; /usr/bin/palvero, started by an
 #    ordinary user under Xvfb, shows its window with its icon and, closed,
 #    keeps the user's settings; the system's MIME database and desktop
 #    entries give the setup files' names that type and PALVERO for it;
@@ -57,11 +59,13 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort 
 metainfo=$(grep '^usr/share/metainfo/.*\.metainfo\.xml$' "$tmp/files" || true)
 {
   echo "usr/bin/palvero"
+  echo "usr/bin/palvero-keys"
   echo "usr/share/applications/palvero.desktop"
   for file in USER-GUIDE.txt changelog.gz copyright; do echo "usr/share/doc/$package/$file"; done
   for size in 16 22 24 32 48 64 128 256; do echo "usr/share/icons/hicolor/${size}x$size/apps/palvero.png"; done
   echo "usr/share/icons/hicolor/scalable/apps/palvero.svg"
   echo "usr/share/man/man1/palvero.1.gz"
+  echo "usr/share/man/man1/palvero-keys.1.gz"
   echo "usr/share/mime/packages/palvero.xml"
   echo "${metainfo:-usr/share/metainfo/ID.metainfo.xml}"
 } | sort > "$tmp/expected"
@@ -138,6 +142,7 @@ dpkg-query -L "$package" | grep -vx '/\.' | sort > "$tmp/owned"
 missing=$(sed 's|^|/|' "$tmp/files" | while read -r file; do [ -f "$file" ] || echo "$file"; done)
 [ -z "$missing" ] || fail "not installed: $missing"
 [ -x /usr/bin/palvero ] || fail "/usr/bin/palvero is not executable"
+[ -x /usr/bin/palvero-keys ] || fail "/usr/bin/palvero-keys is not executable"
 ok "apt-get installed $package $version and its dependencies: /usr/bin/palvero and $(($(wc -l < "$tmp/files") - 1)) more files"
 # The triggers of shared-mime-info and desktop-file-utils have run: a file
 # manager finds the type by the name and PALVERO for the type ("Open with").
@@ -155,6 +160,30 @@ mkdir -p "$(dirname "$settings")"
 printf '[General]\nLang=PL\nModel=menuitem13\n' > "$settings"
 cp "$settings" "$tmp/settings-before"
 [ "$(id -u)" = 0 ] && chown -R "$user" "$home"
+# The command line, as that user runs it from a terminal: P3 becomes SCAN
+# (0xDE at 609, nothing else), the file as it was is kept in the user's folder.
+card="$tmp/card"; mkdir -p "$card"
+python3 -c '
+import sys
+data = bytearray((i * 7) & 0xFF for i in range(4096))
+data[607:611] = bytes([0xDC, 0x17, 0xDC, 0xDC])
+open(sys.argv[1], "wb").write(data)
+open(sys.argv[2], "wb").write(data)
+data[609] = 0xDE
+open(sys.argv[3], "wb").write(data)' "$card/SYSFTM300D.dat" "$tmp/card-before" "$tmp/card-after"
+[ "$(id -u)" = 0 ] && chown -R "$user" "$card"
+keys() { $as_user env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin LANG=C.UTF-8 palvero-keys "$@"; }
+keys --version | grep -qx "palvero-keys (PALVERO) $version" || fail "palvero-keys --version: $(keys --version 2>&1)"
+keys set "$card/SYSFTM300D.dat" P3=SCAN 2> "$tmp/keys.log" || { cat "$tmp/keys.log"; fail "palvero-keys set"; }
+cmp -s "$card/SYSFTM300D.dat" "$tmp/card-after" || fail "palvero-keys set changed more than byte 609 or not it"
+kept=$(ls "$home/.local/share/PALVERO/backups/")
+cmp -s "$home/.local/share/PALVERO/backups/$kept" "$tmp/card-before" || fail "no copy of the file as it was: $kept"
+status=0; keys set "$card/SYSFTM300D.dat" P3=NOTHING 2>/dev/null || status=$?
+[ $status = 1 ] || fail "palvero-keys with a name not in the list ended with $status, not 1"
+status=0; keys frob 2>/dev/null || status=$?
+[ $status = 2 ] || fail "palvero-keys with a wrong use ended with $status, not 2"
+ok "/usr/bin/palvero-keys set P3=SCAN wrote 0xDE at 609 and kept $kept; exit codes 1 and 2"
+
 start_display || fail "Xvfb did not start"
 display=$DISPLAY
 sleep 1

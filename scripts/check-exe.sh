@@ -1,16 +1,20 @@
 #!/bin/sh
-# Checks the built program: a GUI exe for the expected machine that imports
-# only DLLs that come with Windows, with no debug sections (they are kept
-# beside it, in PROGRAM.exe.debug), and at most 1 MiB.
-#   check-exe.sh OBJDUMP PROGRAM.exe win32|win64
+# Checks the built program: a GUI exe (or, asked, a console one) for the
+# expected machine that imports only DLLs that come with Windows, with no
+# debug sections (they are kept beside it, in PROGRAM.exe.debug), and at most 1 MiB.
+#   check-exe.sh OBJDUMP PROGRAM.exe win32|win64 [console]
 set -eu
-objdump=$1; exe=$2; arch=$3
+objdump=$1; exe=$2; arch=$3; kind=${4:-gui}
 headers=$("$objdump" -p "$exe")
 case $arch in
   win32) echo "$headers" | grep -q "file format pei-i386" || { echo "not a 32-bit PE (PE32, Intel 80386)"; exit 1; } ;;
   win64) echo "$headers" | grep -q "file format pei-x86-64" || { echo "not a 64-bit PE"; exit 1; } ;;
 esac
-echo "$headers" | grep -q "Subsystem.*(Windows GUI)" || { echo "not a Windows GUI program"; exit 1; }
+if [ "$kind" = console ]; then
+  echo "$headers" | grep -q "Subsystem.*(Windows CUI)" || { echo "not a Windows console program"; exit 1; }
+else
+  echo "$headers" | grep -q "Subsystem.*(Windows GUI)" || { echo "not a Windows GUI program"; exit 1; }
+fi
 debug=$("$objdump" -h "$exe" | awk '$2 ~ /^\.debug/ { print $2 }' | tr '\n' ' ')
 [ -z "$debug" ] || { echo "carries debug sections: $debug"; exit 1; }
 size=$(wc -c < "$exe")

@@ -110,6 +110,32 @@ TEST(KeyFunctionTable, RowOutsideTableIsListError) {
   EXPECT_THROW(Ftm200().Name(-1), EListError);
 }
 
+// A name as typed on a command line: exact, or with its trailing blanks left
+// off while that names one function only.
+TEST(KeyFunctionTable, RowNamedTakesANameWithItsTrailingBlanksLeftOff) {
+  struct Case {
+    const char* name;
+    std::optional<int> ftm300;
+  };
+  const Case cases[] = {
+      {"SCAN", 23}, {"F ", 3}, {"F", 3}, {"DTMF MEMORY", 21}, {"DTMF MEMORY ", 21},
+      {"B (A/B)", 38}, {"scan", std::nullopt}, {"SCAN ", std::nullopt}, {"F  ", std::nullopt},
+      {"", std::nullopt}, {" ", std::nullopt}, {"SCA", std::nullopt}, {"PR SCAN", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Ftm300().RowNamed(c.name), c.ftm300) << '"' << c.name << '"';
+  EXPECT_EQ(Ftm200().RowNamed("PR SCAN"), 26);
+  EXPECT_EQ(Ftm200().RowNamed("F"), 3);
+
+  // Where leaving the blanks off names two functions, it names none; the
+  // exact name still wins.
+  constexpr TKeyFunction rows[] = {{"X  ", "01"}, {"X ", "02"}, {"Y", "03"}, {"Y ", "04"}};
+  const TKeyFunctionTable table{rows};
+  EXPECT_EQ(table.RowNamed("X"), std::nullopt);
+  EXPECT_EQ(table.RowNamed("X "), 1);
+  EXPECT_EQ(table.RowNamed("X  "), 0);
+  EXPECT_EQ(table.RowNamed("Y"), 2);
+}
+
 // The file's name picks the model wherever a file comes from outside the
 // dialog: the command line, the desktop's "Open with".
 TEST(KeyFunctionTable, ModelFromTheFilesName) {

@@ -2,7 +2,8 @@
 # The built Linux program in its own process, on a private Xvfb with a window
 # manager, driven from outside with xdotool as a user would with the keyboard:
 # choose FTM 200 and Polish, open a setup file, choose SCAN for P3, save, close;
-# then check the bytes on disk and the stored settings, and start it again.
+# then check the bytes on disk, the copy of the file as it was, and the stored
+# settings, and start it again.
 # Last, "palvero SYSFTM200D.dat" with FTM 300 stored: the window opens on
 # FTM 200 with the file loaded, ready to save. Screenshots go to SHOT_DIR.
 #   end_to_end.sh PROGRAM SHOT_DIR
@@ -21,7 +22,7 @@ trap cleanup EXIT INT TERM
 fail() { echo "FAILED: $*"; import -window root "$shots/end-to-end-failure.png" 2>/dev/null || true; exit 1; }
 
 start_display || exit 2
-export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 sleep 0.5
 
 # A setup file of 700 bytes: a pattern, and the factory keys DC 17 DC DC at 607.
@@ -32,10 +33,11 @@ import sys
 data = bytearray((i * 7 + i // 256) & 0xFF for i in range(700))
 data[607:611] = bytes([0xDC, 0x17, 0xDC, 0xDC])
 open(sys.argv[1], "wb").write(data)
+open(sys.argv[3], "wb").write(data)
 data[609] = 0xDE
 open(sys.argv[2], "wb").write(data)
 data[609] = 0xEC
-open(sys.argv[3], "wb").write(data)' "$file" "$work/expected.dat" "$work/expected-pr-scan.dat"
+open(sys.argv[4], "wb").write(data)' "$file" "$work/expected.dat" "$work/original.dat" "$work/expected-pr-scan.dat"
 
 start() {
   "$program" "$@" >"$work/program.log" 2>&1 &
@@ -72,6 +74,11 @@ xdotool type --delay 30 "SCAN"
 keys Return ctrl+s
 cmp "$file" "$work/expected.dat" || fail "the file on disk is not the one expected: $(od -A d -t x1 -j 604 -N 10 "$file")"
 echo "Saved: 0xDE at offset 609, every other byte as it was, $(wc -c <"$file") bytes."
+# The file as it was before the save, byte for byte, is kept.
+kept=$(ls "$XDG_DATA_HOME/PALVERO/backups")
+case $kept in SYSFTM200D-[0-9]*-[0-9]*-[0-9a-f]*.dat) ;; *) fail "the backups folder holds: $kept" ;; esac
+cmp "$XDG_DATA_HOME/PALVERO/backups/$kept" "$work/original.dat" || fail "the kept copy $kept is not the file as it was"
+echo "Kept before the save: $XDG_DATA_HOME/PALVERO/backups/$kept"
 xdotool windowsize "$wid" 700 640; sleep 1
 import -window root "$shots/end-to-end-saved.png"
 
