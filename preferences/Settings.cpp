@@ -18,20 +18,12 @@ void ReadSettings(const TSettingsCommands& commands, TSettingsStore& store) {
   if (!store.BeginRead()) return;
   // The language does not hang on the model: an unreadable model, or one the
   // window could not switch to, still leaves the stored language to apply.
-  Quietly([&] {
-    const std::string model = store.ReadString(ModelValueName);
-    if (model == Ftm200Token)
-      commands.SelectFtm200();
-    else if (model == Ftm300Token)
-      commands.SelectFtm300();
-  });
-  Quietly([&] {
-    const std::string language = store.ReadString(LanguageValueName);
-    if (language == EnglishToken)
-      commands.SelectEnglish();
-    else if (language == PolishToken)
-      commands.SelectPolish();
-  });
+  const auto apply = [](const std::vector<TSettingsChoice>& choices, const std::string& token) {
+    for (const TSettingsChoice& choice : choices)
+      if (token == choice.Token) return choice.Select();
+  };
+  Quietly([&] { apply(commands.Models, store.ReadString(ModelValueName)); });
+  Quietly([&] { apply(commands.Languages, store.ReadString(LanguageValueName)); });
 }
 
 void WriteSettings(const TSettingsCommands& commands, TSettingsStore& store) {

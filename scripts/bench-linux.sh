@@ -6,7 +6,7 @@
 #   bench-linux.sh [BUILD_DIR] [RUNS]      (default build/linux, 15)
 set -eu
 build=$(cd "${1:-build/linux}" && pwd); runs=${2:-15}
-bench="$build/bench/linux/linux_startup_bench"
+bench="$build/bench/qt/linux_startup_bench"
 [ -x "$bench" ] || { echo "bench-linux.sh: $bench is missing: build first" >&2; exit 2; }
 . "$(dirname "$0")/display.sh"
 trap stop_display EXIT INT TERM
@@ -14,5 +14,5 @@ if [ -z "${DISPLAY:-}" ]; then
   start_display || exit 2
   sleep 0.5
 fi
-QT_QPA_PLATFORM=xcb "$bench" "$build/linux/palvero" "$build/bench/linux/minimal_qt_window" "$runs"
-"$build/bench/linux/keys_set_bench" "$build/cli/palvero-keys" "$build/bench/linux/floor_keys_set" 51
+QT_QPA_PLATFORM=xcb "$bench" "$build/palvero" "$build/bench/qt/minimal_qt_window" "$runs"
+"$build/bench/qt/keys_set_bench" "$build/palvero-keys" "$build/bench/qt/floor_keys_set" 51
