@@ -18,8 +18,10 @@ EListError::EListError(int index)
 
 #ifdef _WIN32
 
+// Some refusals come with no code (a window whose creation its procedure
+// refused): then the action alone says what failed, not the text of "success".
 EWin32Error::EWin32Error(const std::string& action, DWORD error)
-    : Exception(action + ": " + SystemErrorText(error)), error_(error) {}
+    : Exception(error == ERROR_SUCCESS ? action : action + ": " + SystemErrorText(error)), error_(error) {}
 
 EFOpenError::EFOpenError(const std::string& path, DWORD error)
     : EWin32Error(OpenAction(path), error) {}

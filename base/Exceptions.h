@@ -47,6 +47,7 @@ using TSystemError = DWORD;
 
 // A Win32 call that failed: what was being done, the call's error code and
 // the system's own words for it, e.g.  Unable to create the hex view: Access denied
+// When the system gave no code (0), the text is what was being done alone.
 // The code is read into a local right after the failed call, before any text
 // is built: building a string may itself change GetLastError.
 class EWin32Error : public Exception {

@@ -58,7 +58,8 @@ class TSettingsStore {
 // Readies the store (its errors raise, and nothing is read), then applies the
 // stored model and then the stored language. Only a choice's exact token
 // selects it. A value that cannot be read as text, or a command that raises,
-// quietly ends the reading there.
+// quietly leaves that one unapplied; the language is applied whatever became
+// of the model.
 void ReadSettings(const TSettingsCommands& commands, TSettingsStore& store);
 
 // Stores the checked model and then the checked language, when the store

@@ -18,7 +18,12 @@
 #    entry, the Start menu entry and the "Open with" command pointing at the
 #    new copy, another program's entries for .dat kept as they were; while the
 #    first copy runs, that install fails and changes nothing;
-# 5. a silent uninstall, after which nothing of the installation is left (no
+# 5. the registered quiet uninstall string waits and returns the real exit
+#    code: 2 while the program runs (nothing changed), 0 once all but the
+#    uninstaller is gone, which goes at the next sign-in; an install into that
+#    folder before then cancels that task, so that the sign-in keeps the new
+#    uninstaller, while a task for another folder stays and still runs;
+# 6. a silent uninstall, after which nothing of the installation is left (no
 #    .dat key either, as there was none before), while the user's stored model
 #    and language (HKCU\<product>) are exactly as they were before.
 #   check-installer.sh SETUP.exe win32|win64 PRODUCT "WINDOW TITLE"
@@ -37,8 +42,8 @@ fi
 # No desktop menu entries for the Linux user from the shortcut (winemenubuilder).
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 wine() { sh "$here/wine.sh" "$prefix" "$arch" "$@"; }
-fail() { echo "FAILED: $*"; exit 1; }
-ok() { echo "ok: $*"; }
+fail() { printf 'FAILED: %s\n' "$*"; exit 1; }
+ok() { printf 'ok: %s\n' "$*"; }
 # A folder of the Windows user's profile, as a Windows path and as a Unix path.
 win_folder() { wine cmd /c echo "%$1%" | tr -d '\r'; }
 unix_path() { wine winepath -u "$1" | tr -d '\r'; }
@@ -101,6 +106,24 @@ wait_for_uninstaller_copy() {
     sleep 0.5; i=$((i + 1))
   done
   fail "the uninstaller's copy still runs after 60 s"
+}
+# Runs a command line as Windows runs a registered one (cmd passes it to the
+# program as it stands; wine itself would quote the arguments again): the
+# quiet uninstall string, a sign-in task.
+run_line() {
+  printf '@%s\r\n' "$1" > "$prefix/drive_c/palvero-line.bat"
+  line_rc=0
+  wine cmd /c 'C:\palvero-line.bat' || line_rc=$?
+  rm -f "$prefix/drive_c/palvero-line.bat"
+  return $line_rc
+}
+sign_in_task() { wine reg query "$runonce_key" /v "$product uninstall" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$product uninstall *REG_SZ *//p"; }
+# What the next sign-in does: runs the task left for it, and forgets it.
+sign_in() {
+  task=$(sign_in_task)
+  [ -z "$task" ] && return 0
+  wine reg delete "$runonce_key" /v "$product uninstall" /f >/dev/null
+  run_line "$task" || true
 }
 # Runs an install or uninstall that must be refused: exit code 2.
 refused() {
@@ -256,12 +279,46 @@ wine reg delete "$type_key" /ve /f >/dev/null
 wine reg delete "$type_key\\OpenWithList" /v a /f >/dev/null
 wine reg delete "$type_key\\OpenWithList" /v MRUList /f >/dev/null
 
-# 5. Uninstall.
-wine "$other/Uninstall.exe" /S || fail "the silent uninstall returned $?"
+# 5. The quiet uninstall string, as Apps and management tools run it.
+quiet=$(value QuietUninstallString)
+start_program "$other"
+before=$(state)
+refused "the quiet uninstall string ($quiet) while the program runs" run_line "$quiet"
+[ "$(state)" = "$before" ] || fail "the quiet uninstall string while the program runs changed the installation"
+stop_program
+ok "the quiet uninstall string waits and returns 2 while the program runs, changing nothing"
+# Uninstalled in place: all but the uninstaller gone when it returns 0.
+uninstalled_in_place() {
+  run_line "$quiet" || fail "the quiet uninstall string returned $?"
+  [ "$(ls -A "$other")" = Uninstall.exe ] || fail "the quiet uninstall string returned before removing: $(ls -A "$other")"
+  [ ! -e "$shortcut" ] || fail "the Start menu entry is left after the quiet uninstall"
+  if wine reg query "$uninstall_key" >/dev/null 2>&1; then fail "$uninstall_key is left after the quiet uninstall"; fi
+  [ -n "$(sign_in_task)" ] || fail "the quiet uninstall left no task to remove its uninstaller at the next sign-in"
+}
+uninstalled_in_place
+ok "the quiet uninstall string returns 0 with everything but its uninstaller removed (task: $(sign_in_task))"
+install_into "$other_win" || fail "installing into $other_win again returned $?"
+check_installed "$other" "$other_win"
+[ -z "$(sign_in_task)" ] || fail "installing into $other left the task that deletes its uninstaller: $(sign_in_task)"
+sign_in
+check_installed "$other" "$other_win"
+ok "an install into that folder before the next sign-in cancels its task: the new uninstaller stays"
+uninstalled_in_place
+task=$(sign_in_task)
+install_into "$dir_win" || fail "the install into $dir_win returned $?"
+check_installed "$dir" "$dir_win"
+[ "$(sign_in_task)" = "$task" ] || fail "installing into $dir changed the task for $other: $(sign_in_task)"
+sign_in
+[ ! -e "$other" ] || fail "the sign-in task left $other: $(ls -A "$other")"
+check_installed "$dir" "$dir_win"
+ok "an install into another folder keeps the task for the first: the sign-in removes that folder, and only that"
+
+# 6. Uninstall.
+wine "$dir/Uninstall.exe" /S || fail "the silent uninstall returned $?"
 wait_for_uninstaller_copy
 i=0
-while [ -e "$other" ] && [ $i -lt 20 ]; do sleep 0.5; i=$((i + 1)); done
-[ ! -e "$other" ] || fail "$other is left after uninstalling: $(ls -A "$other")"
+while [ -e "$dir" ] && [ $i -lt 20 ]; do sleep 0.5; i=$((i + 1)); done
+[ ! -e "$dir" ] || fail "$dir is left after uninstalling: $(ls -A "$dir")"
 [ ! -e "$shortcut" ] || fail "the Start menu entry is left after uninstalling"
 if wine reg query "$uninstall_key" >/dev/null 2>&1; then fail "$uninstall_key is left after uninstalling"; fi
 if wine reg query "$app_key" >/dev/null 2>&1; then fail "$app_key is left after uninstalling"; fi

@@ -33,5 +33,7 @@ echo "$DISPLAY" > "$prefix.display"
 $wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 "$server" -w || true
 ("$server" -p; $wine cmd /c exit) </dev/null >/dev/null 2>&1 || true
+# A prefix made before the font replacement gets it too.
+wine_fonts
 
 "$@"

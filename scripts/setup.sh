@@ -12,6 +12,8 @@
 # the tests on Xvfb; for its Debian package dpkg-dev and the checks lintian,
 # desktop-file-utils, appstream, shared-mime-info and libxml2-utils (the MIME
 # type of the setup files).
+# The fonts Wine draws the program with: DejaVu Sans Condensed in place of
+# Windows' Tahoma (scripts/wine-env.sh, wine_fonts), DejaVu Sans beside it.
 # The Polish locale (locales, pl_PL.UTF-8): palvero-keys under Wine speaks the
 # language of the process's locale, which Wine takes only from one installed.
 set -eu
@@ -19,7 +21,7 @@ packages="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb
           cmake googletest openbox imagemagick python3 zip nsis p7zip-full x11-utils
           osslsigncode openssl g++ qt6-base-dev libxcb1-dev xdotool
           dpkg-dev lintian desktop-file-utils appstream shared-mime-info libxml2-utils wmctrl
-          locales"
+          fonts-dejavu-core fonts-dejavu-extra locales"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

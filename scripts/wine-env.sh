@@ -19,3 +19,18 @@ wine_env() {
   [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
   export WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES WINELOADER WINESERVER
 }
+
+# Windows draws PALVERO's texts in Tahoma (its 8-point dialog face, "MS Shell
+# Dlg 2"). Debian's Wine 8 finds no Tahoma (it does not load the copies that
+# fonts-wine installs; seen with the 64-bit loader), and its fallbacks are
+# wider (DejaVu Sans: the selectors then cover the key labels) or drawn
+# without smoothing at 8 points, oddly spaced, with a 17-pixel cell for 18
+# (Liberation Sans, fonts-liberation2). DejaVu Sans Condensed
+# (fonts-dejavu-extra) is Tahoma's nearest relative in Debian: Tahoma's widths
+# within a pixel a letter, a true bold, smoothed. Wine applies a replacement
+# only for a face it lacks, so a real Tahoma, where there is one, comes first.
+#   wine_fonts   (after wine_env, with the prefix made)
+wine_fonts() {
+  "$WINELOADER" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Tahoma /t REG_SZ \
+                /d 'DejaVu Sans Condensed' /f </dev/null >/dev/null 2>&1 || true
+}

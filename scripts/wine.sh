@@ -12,6 +12,7 @@ fi
 if [ ! -f "$prefix/system.reg" ]; then
   mkdir -p "$prefix"
   "$WINELOADER" wineboot -i </dev/null >/dev/null 2>&1
+  wine_fonts
   "$WINESERVER" -w
 fi
 exec "$WINELOADER" "$@"

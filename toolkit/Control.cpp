@@ -6,13 +6,18 @@
 namespace palvero {
 
 namespace {
-// The system's message font, asked for once.
+// The layout is in pixels at 96 dots per inch, and its texts are 8-point
+// ones: the system's dialog face at that size, whatever size the system's
+// message font has (9 points on Windows since Vista, more with larger text),
+// so that every text fits the box the layout gives it.
 const LOGFONTW& DefaultLogFont() {
   static const LOGFONTW log = [] {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    return metrics.lfMessageFont;
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(8, 96, 72);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(font.lfFaceName, L"MS Shell Dlg 2", LF_FACESIZE);
+    return font;
   }();
   return log;
 }
@@ -20,6 +25,16 @@ const LOGFONTW& DefaultLogFont() {
 
 HFONT DefaultFont() {
   static FontHandle font(CreateFontIndirectW(&DefaultLogFont()));
+  return font.Get();
+}
+
+HFONT MessageFont() {
+  static FontHandle font([] {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+  }());
   return font.Get();
 }
 

@@ -79,8 +79,11 @@ class TControl : public TWindow {
   FontHandle ownFont_;
 };
 
-// The toolkit's default font (the system's message font) and one derived from it.
+// The toolkit's default font (the system's 8-point dialog font, which the
+// layout is made for) and one derived from it; the system's message font, for
+// boxes that lay themselves out around their text as the system's own do.
 HFONT DefaultFont();
+HFONT MessageFont();
 FontHandle CreateDerivedFont(const TFont& font);
 bool IsDefaultFont(const TFont& font);
 

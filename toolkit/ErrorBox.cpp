@@ -69,7 +69,7 @@ struct TBoxData {
 
 SIZE MeasureText(HWND control, const std::wstring& text, int maxWidth) {
   HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, DefaultFont());
+  HGDIOBJ old = SelectObject(dc, MessageFont());
   RECT r{0, 0, maxWidth, 0};
   DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
   if (r.right > maxWidth) {
@@ -84,7 +84,7 @@ SIZE MeasureText(HWND control, const std::wstring& text, int maxWidth) {
 // Icon left, text beside it, the buttons under both at the right.
 void LayOut(HWND box, const std::wstring& text) {
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(MessageFont()), FALSE);
   HWND icon = GetDlgItem(box, kIconId), label = GetDlgItem(box, kTextId);
   HWND ok = GetDlgItem(box, IDOK), abort = GetDlgItem(box, IDABORT);
   SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_ERROR)), 0);

@@ -31,12 +31,12 @@ HANDLE g_painted = nullptr;
 HBRUSH g_background = nullptr;
 HWND g_modelName = nullptr, g_status = nullptr;
 
+// The program's fonts: the system's 8-point dialog face, or a height of its own.
 HFONT Font(int height, bool bold) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  LOGFONTW log = metrics.lfMessageFont;
-  if (height) log.lfHeight = height;
+  LOGFONTW log{};
+  log.lfHeight = height ? height : -MulDiv(8, 96, 72);
+  log.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(log.lfFaceName, L"MS Shell Dlg 2", LF_FACESIZE);
   log.lfWeight = bold ? FW_BOLD : FW_NORMAL;
   return CreateFontIndirectW(&log);
 }

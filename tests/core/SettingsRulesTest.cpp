@@ -92,45 +92,45 @@ TEST(SettingsRules, AReadAppliesTheModelThenTheLanguageForExactTokensOnly) {
   }
 }
 
-// Stored preferences are a convenience: what goes wrong applying them ends
-// the reading there, without a word; a store that cannot be readied says so.
-TEST(SettingsRules, AReadStopsQuietlyAtTheFirstThingThatFails) {
+// Stored preferences are a convenience: what goes wrong applying one leaves
+// that one unapplied, without a word, and the language is applied whatever
+// became of the model; a store with nothing to read applies nothing.
+TEST(SettingsRules, AReadLeavesQuietlyWhatFailsAndAppliesTheLanguageAllTheSame) {
   const std::map<std::string, std::string> both{{"Model", "menuitem13"}, {"Lang", "PL"}};
-  {
+  const std::vector<std::string> bothRead{"BeginRead", "Read Model", "Read Lang"};
+  struct {
+    const char* name;
+    std::optional<std::string> unreadable;
+    std::string raiseOn;
+    bool unwired;
+    std::vector<std::string> ran;
+  } const cases[] = {
+      {"the model unreadable", "Model", "", false, {"Polski"}},
+      {"the model refused by the window", std::nullopt, "FTM 200", false, {"FTM 200", "Polski"}},
+      {"the model's command not wired", std::nullopt, "", true, {"Polski"}},
+      {"the language unreadable", "Lang", "", false, {"FTM 200"}},
+      {"the language refused by the window", std::nullopt, "Polski", false, {"FTM 200", "Polski"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     MemoryStore store;
     store.values = both;
-    store.unreadable = "Model";
+    store.unreadable = c.unreadable;
     Window window;
-    EXPECT_NO_THROW(ReadSettings(window.Commands(), store));
-    EXPECT_EQ(window.ran, std::vector<std::string>{});
+    window.raiseOn = c.raiseOn;
+    TSettingsCommands commands = window.Commands();
+    if (c.unwired) commands.Models[0].Select = nullptr;
+    EXPECT_NO_THROW(ReadSettings(commands, store));
+    EXPECT_EQ(window.ran, c.ran);
+    EXPECT_EQ(store.calls, bothRead);
   }
-  {
-    MemoryStore store;
-    store.values = both;
-    Window window;
-    window.raiseOn = "FTM 200";
-    EXPECT_NO_THROW(ReadSettings(window.Commands(), store));
-    EXPECT_EQ(window.ran, std::vector<std::string>{"FTM 200"});
-    EXPECT_EQ(store.calls, (std::vector<std::string>{"BeginRead", "Read Model"}));
-  }
-  {
-    MemoryStore store;
-    store.values = both;
-    store.readable = false;
-    Window window;
-    ReadSettings(window.Commands(), store);
-    EXPECT_EQ(store.calls, std::vector<std::string>{"BeginRead"});
-    EXPECT_TRUE(window.ran.empty());
-  }
-  {
-    MemoryStore store;
-    store.values = both;
-    Window window;
-    TSettingsCommands unwired = window.Commands();
-    unwired.Models[0].Select = nullptr;
-    EXPECT_NO_THROW(ReadSettings(unwired, store));
-    EXPECT_TRUE(window.ran.empty());
-  }
+  MemoryStore store;
+  store.values = both;
+  store.readable = false;
+  Window window;
+  ReadSettings(window.Commands(), store);
+  EXPECT_EQ(store.calls, std::vector<std::string>{"BeginRead"});
+  EXPECT_TRUE(window.ran.empty());
 }
 
 TEST(SettingsRules, AWriteStoresTheCheckedTokensAndARefusalRaises) {

@@ -159,7 +159,7 @@ TEST_F(ConfigFileStoreTest, TheStoredModelAndThenTheLanguageAreApplied) {
       {"[General]\nLang=EN\nModel=menuitem16\n", {"FTM 300", "English"}},
       {"[General]\nModel=MENUITEM13\nLang=pl\n", {}},            // exact tokens only
       {"[General]\nModel=menuitem13\n", {"FTM 200"}},
-      {"[General]\nModel=a, b\nLang=PL\n", {}},                  // a list is no text: the reading ends
+      {"[General]\nModel=a, b\nLang=PL\n", {"Polski"}},          // a list is no text: only the language
       {"[General]\nModel=menuitem13\nLang=PL, EN\n", {"FTM 200"}},
       {"Model=menuitem13\n[Other]\nLang=PL\n", {"FTM 200"}},     // values of another section are not ours
   };

@@ -73,7 +73,9 @@ TEST_F(ModelSwitch, ARefusedSelectorWindowLeavesTheWindowAsItWas) {
   }
   const std::vector<std::string> errors = TakeErrors();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("Unable to create control ComboBox7", 0), 0u) << errors[0];
+  // The system gives no error code for a window its procedure refused: the
+  // text says what failed, with no system text after it.
+  EXPECT_EQ(errors[0], "Unable to create control ComboBox7");
   ExpectFtm300AsBefore(path);
 
   // The file is still the FTM-300 one the user edited: the save writes that edit.
@@ -91,15 +93,23 @@ TEST_F(ModelSwitch, ARefusedSelectorWindowLeavesTheWindowAsItWas) {
   for (TComboBox* c : f.Selectors(TRadioModel::FTM300)) EXPECT_FALSE(c->Visible()) << c->Name();
 }
 
-// The stored FTM 200 at start meets the same refusal: the window starts whole, as FTM 300.
-TEST_F(ModelSwitch, AStoredFtm200ThatCannotBeShownStartsAsFtm300) {
+// The stored FTM 200 at start meets the same refusal: the window starts whole,
+// as FTM 300, and in the stored language all the same.
+TEST_F(ModelSwitch, AStoredFtm200ThatCannotBeShownStartsAsFtm300InTheStoredLanguage) {
   PutText(L"Model", L"menuitem13");
+  PutText(L"Lang", L"PL");
   {
     RefuseComboBoxes refuse;
     Restart();
   }
   ExpectFtm300AsBefore("");
   EXPECT_EQ(TakeErrors(), std::vector<std::string>{});  // stored preferences apply quietly
+  TForm1& f = Form();
+  EXPECT_TRUE(f.MenuItem9.Checked());
+  EXPECT_FALSE(f.MenuItem7.Checked());
+  EXPECT_EQ(f.MenuItem3.Caption(), "&Język");
+  EXPECT_EQ(f.Button1.Text(), "Otwórz plik");
+  EXPECT_EQ(f.Label3.Text(), "Plik");
 }
 
 }  // namespace

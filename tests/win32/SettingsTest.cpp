@@ -165,24 +165,26 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"MissingModel", Missing(), Sz(L"PL"), Applied{"Polish"}},
         StoredCase{"MissingLanguage", Sz(L"menuitem16"), Missing(), Applied{"FTM-300"}},
         StoredCase{"BothMissing", Missing(), Missing(), Applied{}},
-        StoredCase{"DwordModel", Value(REG_DWORD, {13, 0, 0, 0}), Sz(L"EN"), Applied{}},
+        StoredCase{"DwordModel", Value(REG_DWORD, {13, 0, 0, 0}), Sz(L"EN"), Applied{"English"}},
         StoredCase{"DwordModelWithoutData", Value(REG_DWORD, {}), Sz(L"PL"), Applied{"Polish"}},
         StoredCase{"DwordLanguage", Sz(L"menuitem13"), Value(REG_DWORD, {1, 0, 0, 0}),
                    Applied{"FTM-200"}},
         StoredCase{"BinaryModel", Value(REG_BINARY, Utf16Bytes(L"menuitem13")), Sz(L"PL"),
-                   Applied{}},
+                   Applied{"Polish"}},
         StoredCase{"MultiSzLanguage", Sz(L"menuitem13"),
                    Value(REG_MULTI_SZ, Utf16Bytes(L"PL") + Nul + Nul), Applied{"FTM-200"}}),
     [](const testing::TestParamInfo<StoredCase>& p) { return std::string(p.param.name); });
 
-TEST_F(SettingsTest, RaisingCommandQuietlyEndsTheReading) {
+// A command that raises leaves its own preference unapplied, quietly; the
+// language is applied whatever became of the model.
+TEST_F(SettingsTest, RaisingCommandQuietlyLeavesOnlyItsOwnPreference) {
   struct {
     const char* raisingCommand;
     std::function<void()> raise;
     Applied applied;
   } cases[] = {
-      {"FTM-200", [] { throw Exception("model refused"); }, {"FTM-200"}},
-      {"FTM-200", [] { throw 13; }, {"FTM-200"}},
+      {"FTM-200", [] { throw Exception("model refused"); }, {"FTM-200", "Polish"}},
+      {"FTM-200", [] { throw 13; }, {"FTM-200", "Polish"}},
       {"Polish", [] { throw std::runtime_error("language refused"); }, {"FTM-200", "Polish"}},
   };
   for (const auto& c : cases) {
@@ -202,7 +204,7 @@ TEST_F(SettingsTest, RaisingCommandQuietlyEndsTheReading) {
   TSettingsCommands unwired = window.Commands();
   unwired.Models[0].Select = nullptr;  // FTM 200's
   EXPECT_NO_THROW(ReadSettings(unwired));
-  EXPECT_TRUE(window.ran.empty());
+  EXPECT_EQ(window.ran, Applied{"Polish"});
 }
 
 TEST_F(SettingsTest, KeyDeletedWhileRunningIsNotRecreatedOnClose) {
@@ -275,7 +277,7 @@ TEST_F(SettingsRefused, LanguageRefusedKeepsTheModelWritten) {
 // Seeded random data of every kind in both values. A command runs only for
 // data that reads as its exact token: a string type holding the token's
 // UTF-16, maybe one NUL after it, maybe one odd byte at the end. A model of
-// another type with data ends the reading before the language.
+// another type with data cannot be read, and the language applies all the same.
 bool ReadsAs(const Stored& value, std::wstring_view token) {
   if (!value.present || (value.type != REG_SZ && value.type != REG_EXPAND_SZ)) return false;
   const std::vector<BYTE> exact = Utf16Bytes(token);
@@ -288,7 +290,7 @@ bool ReadsAs(const Stored& value, std::wstring_view token) {
          withOddByte(terminated);
 }
 
-bool EndsReading(const Stored& value) {
+bool Unreadable(const Stored& value) {
   return value.present && !value.data.empty() && value.type != REG_SZ &&
          value.type != REG_EXPAND_SZ;
 }
@@ -390,12 +392,11 @@ TEST_F(SettingsTest, RandomBadDataAppliesOnlyExactTokens) {
       expected.push_back("FTM-200");
     else if (ReadsAs(model, L"menuitem16"))
       expected.push_back("FTM-300");
-    if (EndsReading(model))
-      ++seen["ended"];
-    else if (ReadsAs(language, L"EN"))
+    if (ReadsAs(language, L"EN"))
       expected.push_back("English");
     else if (ReadsAs(language, L"PL"))
       expected.push_back("Polish");
+    if (Unreadable(model) && !expected.empty()) ++seen["language after an unreadable model"];
     for (const std::string& command : expected) ++seen[command];
 
     FakeWindow closing;
@@ -410,7 +411,7 @@ TEST_F(SettingsTest, RandomBadDataAppliesOnlyExactTokens) {
     if (HasFailure()) break;
   }
   // The data reached every outcome, so the checks above had something to catch.
-  for (const char* outcome : {"FTM-200", "FTM-300", "English", "Polish", "ended"})
+  for (const char* outcome : {"FTM-200", "FTM-300", "English", "Polish", "language after an unreadable model"})
     EXPECT_GE(seen[outcome], 10) << outcome;
 }
 

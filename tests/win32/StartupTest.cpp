@@ -67,6 +67,18 @@ class SentMessages {
   HHOOK hook_ = nullptr;
 };
 
+// The extent of a line of text in a font, as the window's own device context
+// gives it.
+SIZE TextExtent(HWND window, HFONT font, const std::wstring& text) {
+  SIZE size{};
+  HDC dc = GetDC(window);
+  const HGDIOBJ old = SelectObject(dc, font);
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return size;
+}
+
 class Startup : public WindowTest {
  protected:
   // The form's controls in the order of its layout (its Tab order).
@@ -176,10 +188,67 @@ TEST_F(Startup, TheWindowIsFittedAndCentredInOneMoveAndLabelsAreSizedOnce) {
   EXPECT_EQ(client.bottom, 368);
   EXPECT_LE(std::abs((window.left - work.left) - (work.right - window.right)), 1);
   EXPECT_LE(std::abs((window.top - work.top) - (work.bottom - window.bottom)), 1);
-  // The key labels sized to their text in their own (18-pixel bold) font.
-  const RECT p1 = Form().Label1.Bounds();
-  EXPECT_GT(p1.right - p1.left, 0);
-  EXPECT_GE(p1.bottom - p1.top, 18);
+  // The key labels: made in their own font, 18-pixel cells and bold, and
+  // exactly the size of their text in it. How tall an 18-pixel cell comes out
+  // is the face's own matter (Liberation Sans gives 17 under Wine, DejaVu 18).
+  TForm1& f = Form();
+  for (TLabel* label : {&f.Label1, &f.Label2, &f.Label9, &f.Label10}) {
+    SCOPED_TRACE(label->Name());
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(label->Handle(), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTW asked{};
+    ASSERT_EQ(GetObjectW(font, sizeof asked, &asked), static_cast<int>(sizeof asked));
+    EXPECT_EQ(asked.lfHeight, 18);
+    EXPECT_EQ(asked.lfWeight, FW_BOLD);
+    const SIZE text = TextExtent(label->Handle(), font, Widen(label->Text()));
+    EXPECT_GT(text.cx, 0);
+    const RECT r = label->Bounds();
+    EXPECT_EQ(r.right - r.left, text.cx);
+    EXPECT_EQ(r.bottom - r.top, text.cy);
+  }
+}
+
+// A user who made the system's texts larger (here a 12-point message font)
+// still gets the texts the layout is made for: 8 points, or the height the
+// layout gives, in one face. Set for this process's window and put back after.
+class StartupWithLargerSystemText : public Startup {
+ protected:
+  void SetUp() override {
+    saved_.cbSize = sizeof saved_;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof saved_, &saved_, 0));
+    NONCLIENTMETRICSW larger = saved_;
+    larger.lfMessageFont.lfHeight = -16;
+    changed_ = SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof larger, &larger, 0);
+    ASSERT_TRUE(changed_);
+    Startup::SetUp();
+  }
+  void TearDown() override {
+    Startup::TearDown();
+    if (changed_) SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof saved_, &saved_, 0);
+  }
+
+ private:
+  NONCLIENTMETRICSW saved_{};
+  bool changed_ = false;
+};
+
+TEST_F(StartupWithLargerSystemText, TheTextsKeepTheLayoutsSizesInOneFace) {
+  std::wstring face;
+  for (TControl* c : InLayoutOrder()) {
+    if (!c->Handle()) continue;  // the FTM-200 selectors wait for their first use
+    SCOPED_TRACE(c->Name());
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(c->Handle(), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTW asked{};
+    ASSERT_EQ(GetObjectW(font, sizeof asked, &asked), static_cast<int>(sizeof asked));
+    EXPECT_EQ(asked.lfHeight, c->Font().Height ? c->Font().Height : -MulDiv(8, 96, 72));
+    if (face.empty()) face = asked.lfFaceName;
+    EXPECT_EQ(std::wstring(asked.lfFaceName), face);
+  }
+  // The status and size lines, sized to their 8-point text.
+  const RECT size = Form().Label5.Bounds();
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageW(Form().Label5.Handle(), WM_GETFONT, 0, 0));
+  EXPECT_EQ(size.bottom - size.top, TextExtent(Form().Label5.Handle(), font, Widen(Form().Label5.Text())).cy);
 }
 
 TEST_F(Startup, StoredDefaultsChangeNoCaptionAndAHiddenWindowsMenuBarIsNotRedrawn) {
