@@ -34,11 +34,12 @@ class EWriteError : public EStreamError {
   EWriteError() : EStreamError("Stream write error") {}
 };
 
-// The file behind an open stream is no longer the one that was opened (it was
-// deleted, replaced or cut by another program): nothing has been written.
+// The file behind an open stream is no longer the one that was opened, as it
+// was loaded (another program deleted, replaced, cut or wrote it): nothing has
+// been written.  The file "PATH" <what>; nothing was written. Open the file ...
 class EFileChangedError : public EStreamError {
  public:
-  using EStreamError::EStreamError;
+  EFileChangedError(const std::string& path, const std::string& what);
 };
 
 #ifdef _WIN32

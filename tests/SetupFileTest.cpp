@@ -37,7 +37,7 @@ TEST_F(SetupFileTest, LoadsEveryByteAndTheKeyCodes) {
   EXPECT_EQ(file_.Size(), 3000);
   file_.Load();
   EXPECT_TRUE(file_.Complete());
-  EXPECT_EQ(file_.SetupData(), original_);
+  EXPECT_EQ(std::vector<std::uint8_t>(file_.SetupData().begin(), file_.SetupData().end()), original_);
   const auto& table = TKeyFunctionTable::ForModel(TRadioModel::FTM300);
   const char* shown[] = {"BUTTON OFF", "GM", "BUTTON OFF", "BUTTON OFF"};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(table.Name(*table.Decode(file_.KeyCode(k))), shown[k]);

@@ -231,5 +231,36 @@ TEST_F(LinuxFileCommands, ASaveOverAFileReplacedOrDeletedFromOutsideIsRefused) {
   }
 }
 
+// Another program writes into the open file in place, keeping its inode and
+// its length: the save says so and writes nothing; opened again, the file
+// saves the choice into what the other program left.
+TEST_F(LinuxFileCommands, ASaveAfterAnotherProgramWroteIntoTheFileIsRefused) {
+  TMainWindow& window = Start();
+  const std::string path = test::MakeSetupFile(files_, "SYSFTM300D.dat", 4096);
+  OpenWithDialog(path);
+  ASSERT_EQ(Text("Label6"), "Loaded");
+  Choose(Selector(TRadioModel::FTM300, 2), "SCAN");
+  test::WriteInPlaceFromOtherProcess(path, 0, "ANOTHERPROGRAM");
+  test::WriteInPlaceFromOtherProcess(path, 3000, "WROTE IN HERE.");
+  std::vector<std::uint8_t> theirs = ReadFileBytes(path);
+  ASSERT_EQ(theirs.size(), 4096u);
+
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(LastError(), BoxText("The file \"" + path +
+                                 "\" was changed by another program since it was loaded; nothing was written. "
+                                 "Open the file again to save your choices into it"));
+  EXPECT_NE(Text("Label6"), "Saved");
+  EXPECT_EQ(ReadFileBytes(path), theirs);
+
+  window.LoadSetupFile(path);
+  Choose(Selector(TRadioModel::FTM300, 2), "SCAN");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(boxes_.size(), 1u) << LastError();
+  EXPECT_EQ(Text("Label6"), "Saved");
+  theirs[609] = 0xDE;
+  EXPECT_EQ(ReadFileBytes(path), theirs);
+}
+
 }  // namespace
 }  // namespace palvero

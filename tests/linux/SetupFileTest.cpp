@@ -2,11 +2,16 @@
 // (TPosixFileStream) and the same fault seam as the Windows tests.
 #include "keys/SetupFile.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "base/Exceptions.h"
 #include "keys/KeyFunctionTable.h"
@@ -142,6 +147,135 @@ TEST_F(LinuxSetupFile, ASaveOverAFileReplacedSinceTheOpenWritesNothing) {
   file_.Close();
   EXPECT_EQ(ReadFileBytes(path), replacement);
   EXPECT_EQ(ReadFileBytes(old), original_);
+}
+
+// A program that keeps the file mapped and writes through the mapping: once
+// its page is dirty, further writes move neither time, and only the bytes tell.
+class MappedWriter {
+ public:
+  explicit MappedWriter(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    if (fd_ == -1) throw std::runtime_error("cannot open " + path);
+    bytes_ = static_cast<std::uint8_t*>(mmap(nullptr, kLength, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0));
+    if (bytes_ == MAP_FAILED) throw std::runtime_error("cannot map " + path);
+    bytes_[4000] ^= 0xFF;  // the page is written, and dirty, before the file is opened here
+  }
+  ~MappedWriter() {
+    munmap(bytes_, kLength);
+    close(fd_);
+  }
+  void Write(std::size_t offset, const std::vector<std::uint8_t>& bytes) {
+    std::copy(bytes.begin(), bytes.end(), bytes_ + offset);
+  }
+
+ private:
+  static constexpr std::size_t kLength = 4096;
+  int fd_;
+  std::uint8_t* bytes_ = nullptr;
+};
+
+// Another program writes the open file in place, keeping its inode and its
+// length, after the load: the save finds out before it writes anything,
+// whether the times tell or the bytes alone.
+TEST_F(LinuxSetupFile, ASaveAfterAnotherProgramWroteTheFileInPlaceWritesNothing) {
+  const std::vector<std::uint8_t> fourteen(14, 0x5A);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path, std::unique_ptr<MappedWriter>& mapped)> write;
+  };
+  const Case cases[] = {
+      {"14 bytes at 0 and at 3000",
+       [&](const std::string& path, auto&) {
+         test::WriteInPlace(path, 0, fourteen);
+         test::WriteInPlace(path, 3000, fourteen);
+       }},
+      {"the same, the modification time set back",
+       [&](const std::string& path, auto&) {
+         test::WriteInPlace(path, 0, fourteen, /*keepTimes=*/true);
+         test::WriteInPlace(path, 3000, fourteen, /*keepTimes=*/true);
+       }},
+      {"another code for P2", [](const std::string& path, auto&) { test::WriteInPlace(path, 608, {0x11}); }},
+      {"the bytes it held already, written again",
+       [](const std::string& path, auto&) { test::WriteInPlace(path, 0, test::ReadFileBytes(path)); }},
+      {"through a mapping, the times as they were",
+       [&](const std::string&, auto& mapped) {
+         mapped->Write(0, fourteen);
+         mapped->Write(3000, fourteen);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = MakeFile(4096);
+    auto mapped = std::make_unique<MappedWriter>(path);
+    file_.Open(path);
+    file_.Load();
+    file_.SetKeyCode(2, 0xDE);  // P3: SCAN
+    test::PassTheFileTimes(path);
+    c.write(path, mapped);
+    const std::vector<std::uint8_t> theirs = ReadFileBytes(path);
+    try {
+      file_.WriteBack();
+      ADD_FAILURE() << "saved over the other program's write";
+    } catch (const EFileChangedError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "The file \"" + path + "\" was changed by another program since it was loaded; nothing was written. "
+                "Open the file again to save your choices into it");
+    }
+    EXPECT_TRUE(file_.IsOpen());
+    file_.Close();
+    mapped.reset();
+    EXPECT_EQ(ReadFileBytes(path), theirs);
+  }
+}
+
+// Another program may write in the moment between the save's check and its
+// own write: the save writes only the key area, and what the other program
+// wrote elsewhere stays.
+TEST_F(LinuxSetupFile, AWriteBetweenTheCheckAndTheSaveIsNotUndone) {
+  const std::string path = MakeFile(4096);
+  bool written = false;
+  file_.SetStreamOpener(test::FaultyFileOpener(Faults::WriteComesFirst([&] {
+    if (!std::exchange(written, true)) test::WriteInPlace(path, 3000, {0x5A});
+  })));
+  file_.Open(path);
+  file_.Load();
+  file_.SetKeyCode(2, 0xDE);
+  file_.WriteBack();
+  file_.Close();
+  std::vector<std::uint8_t> expected = original_;
+  expected[609] = 0xDE;
+  expected[3000] = 0x5A;
+  EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+// What a save of this program's own leaves is not taken for another program's
+// write: a save after one that failed part way, or after one that went
+// through, on the same open file, goes through.
+TEST_F(LinuxSetupFile, TheNextSaveOnTheSameOpenFileFindsItsOwnWritesAndGoesThrough) {
+  for (Faults faults : {Faults::WriteAt(609), Faults::Flush()}) {
+    SCOPED_TRACE(faults.FlushFails ? "the sync failed" : "the write stopped at 609");
+    const auto lifted = std::make_shared<bool>(false);
+    const std::string path = MakeFile(4096);
+    file_.SetStreamOpener(test::FaultyFileOpener(faults.LiftedWhile(lifted)));
+    file_.Open(path);
+    file_.Load();
+    file_.SetKeyCode(1, 0x11);
+    file_.SetKeyCode(2, 0xDE);
+    test::PassTheFileTimes(path);
+    EXPECT_THROW(file_.WriteBack(), EWriteError);
+
+    *lifted = true;
+    test::PassTheFileTimes(path);
+    file_.WriteBack();
+    file_.SetKeyCode(3, 0x12);
+    test::PassTheFileTimes(path);
+    file_.WriteBack();
+    file_.Close();
+    std::vector<std::uint8_t> expected = original_;
+    expected[608] = 0x11;
+    expected[609] = 0xDE;
+    expected[610] = 0x12;
+    EXPECT_EQ(ReadFileBytes(path), expected);
+  }
 }
 
 }  // namespace
