@@ -87,7 +87,7 @@ void THexView::ResetView(std::int64_t topLine) {
   horizontalOffset_ = 0;
   selection_ = {};
   block_.clear();
-  blockStart_ = blockEnd_ = 0;
+  blockStart_ = 0;
   EnsureShown();
   UpdateScrollBars();
   viewport()->update();
@@ -101,15 +101,17 @@ void THexView::OpenStream(TStream* stream) {
 
 void THexView::Reload() { ResetView(topLine_); }
 
-// Reads, around the lines shown, what the block does not hold yet.
+// Reads, around the lines shown, what the block does not hold yet. Bytes a
+// read could not give are not held: the next paint or scroll asks for them
+// again, so a file that reads again shows again.
 void THexView::EnsureShown() {
   if (!stream_ || size_ <= 0) return;
   const std::int64_t first = topLine_ * kHexBytesPerLine;
   const std::int64_t last = std::min(size_, (topLine_ + layout_.ShownLines(viewport()->height())) * kHexBytesPerLine);
-  if (first >= blockStart_ && last <= blockEnd_) return;
+  const std::int64_t held = blockStart_ + static_cast<std::int64_t>(block_.size());
+  if (first >= blockStart_ && last <= held && held > blockStart_) return;
   blockStart_ = std::max<std::int64_t>(0, topLine_ - kMarginLines) * kHexBytesPerLine;
-  blockEnd_ = std::min(size_, last + kMarginLines * kHexBytesPerLine);
-  block_.resize(static_cast<std::size_t>(blockEnd_ - blockStart_));
+  block_.resize(static_cast<std::size_t>(std::min(size_, last + kMarginLines * kHexBytesPerLine) - blockStart_));
   std::size_t got = 0;
   while (got < block_.size()) {
     const std::size_t read =

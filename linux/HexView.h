@@ -70,8 +70,8 @@ class THexView : public QAbstractScrollArea {
   std::int64_t topLine_ = 0;
   int horizontalOffset_ = 0;
   THexSelection selection_;
-  // What was read: bytes from blockStart_; the rest of [blockStart_, blockEnd_) is unreadable.
-  std::int64_t blockStart_ = 0, blockEnd_ = 0;
+  // What was read: the bytes from blockStart_ on.
+  std::int64_t blockStart_ = 0;
   std::vector<std::uint8_t> block_;
   THexLayout layout_;
   std::int64_t linesPerUnit_ = 1;
