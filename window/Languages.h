@@ -51,6 +51,13 @@ constexpr TTextPair About{
 constexpr TTextPair AboutLinux{
     PALVERO_TITLE ", the native %d-bit edition for Linux, written by the " PALVERO_PRODUCT_NAME " developers.",
     PALVERO_TITLE ", natywna wersja %d-bitowa dla Linuksa, autorzy: zespół " PALVERO_PRODUCT_NAME "."};
+// Linux: under the open dialog while its folder holds names that are not
+// UTF-8, which the dialog leaves out; %d is how many.
+constexpr TTextPair NamesNotShown{
+    "This folder holds names that are not UTF-8 (%d), which this dialog cannot show: mount the card with the "
+    "utf8 option, or rename them.",
+    "Ten folder zawiera nazwy spoza UTF-8 (%d), których to okno nie może pokazać: zamontuj kartę z opcją utf8 "
+    "albo zmień ich nazwy."};
 }  // namespace texts
 
 }  // namespace palvero
