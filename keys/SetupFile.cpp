@@ -11,8 +11,10 @@
 namespace palvero {
 namespace {
 
-// Checks and writes move the image in blocks of this size.
+// Writes move the image in blocks of this size; the check before a save
+// reads the file again in larger ones (fewer calls for a large file).
 constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kCheckBlockSize = 256 * 1024;
 // The most bytes one array can hold.
 constexpr std::uint64_t kMaxImage = static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max());
 
@@ -86,9 +88,9 @@ void TSetupFile::SetKeyCode(int key, std::uint8_t value) {
 // A program can write a file in place and leave its times as they were (through
 // a mapping of it, or by setting them back): only the bytes tell.
 void TSetupFile::VerifyContents() const {
-  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize);
+  const TBytes block = AllocateBytes(std::min(kCheckBlockSize, dataSize_));
   for (std::size_t done = 0; done < dataSize_;) {
-    const std::size_t count = std::min(kBlockSize, dataSize_ - done);
+    const std::size_t count = std::min(kCheckBlockSize, dataSize_ - done);
     for (std::size_t got = 0; got < count;) {
       const std::size_t read = SetupStream_->ReadAt(static_cast<std::int64_t>(done + got), block.get() + got, count - got);
       if (read == 0) throw EFileChangedError(path_, "could not be read to check it before the save");

@@ -227,6 +227,28 @@ TEST_F(LinuxSetupFile, ASaveAfterAnotherProgramWroteTheFileInPlaceWritesNothing)
   }
 }
 
+// The card drops out after the load: the check before the save cannot read
+// the file again, and nothing is written.
+TEST_F(LinuxSetupFile, ASaveWhoseCheckCannotReadTheFileWritesNothing) {
+  const std::string path = MakeFile(300000);
+  const auto lifted = std::make_shared<bool>(true);
+  file_.SetStreamOpener(test::FaultyFileOpener(Faults::ReadAt(270000).LiftedWhile(lifted)));
+  file_.Open(path);
+  file_.Load();
+  file_.SetKeyCode(2, 0xDE);
+  *lifted = false;
+  try {
+    file_.WriteBack();
+    ADD_FAILURE() << "saved without the check";
+  } catch (const EFileChangedError& error) {
+    EXPECT_EQ(std::string(error.what()), "The file \"" + path +
+                                             "\" could not be read to check it before the save; nothing was written. "
+                                             "Open the file again to save your choices into it");
+  }
+  file_.Close();
+  EXPECT_EQ(ReadFileBytes(path), original_);
+}
+
 // Another program may write in the moment between the save's check and its
 // own write: the save writes only the key area, and what the other program
 // wrote elsewhere stays.
