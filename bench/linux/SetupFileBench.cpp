@@ -3,7 +3,10 @@
 // open, one read of the whole file into fresh memory, the four key bytes
 // written back at 607, fsync, close (the program syncs before "Saved", so the
 // floor does too). The program's side is what the window does: open, load,
-// decode the four keys, save (check the file, write, sync), close.
+// decode the four keys, save (check the file, write, sync), close. The program
+// reads a file of 2 MiB and more into huge pages (base/Bytes), the floor into
+// plain memory: for those sizes a second floor, with its buffer in huge pages
+// too, shows what the rest of the program costs (no target).
 //   linux_setupfile_bench [runs per size]
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Bytes.h"
 #include "keys/KeyFunctionTable.h"
 #include "keys/SetupFile.h"
 
@@ -34,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kTarget = 1.5;                // allowed ratio ...
 constexpr std::int64_t kTargetFrom = 1 << 20;  // ... from this size up
 constexpr TRadioModel kModel = TRadioModel::FTM300;
+constexpr std::int64_t kHugeFrom = 2 << 20;  // the program's image is in huge pages from here
 
 // Codes the table knows, so that every decode finds its row as in a real file.
 std::uint8_t KeyCodeFor(int key) {
@@ -80,21 +85,31 @@ double ProgramRun(const std::string& path) {
   return elapsed;
 }
 
-// The system's way: one call of each, nothing in between.
-double FloorRun(const std::string& path) {
+// The system's way: one call of each, nothing in between; the buffer plain
+// memory, or memory as the program's image (huge pages for a large file).
+double FloorRun(const std::string& path, bool likeTheProgram = false) {
   const auto start = Clock::now();
   const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd == -1) throw std::runtime_error("the floor cannot open the file");
   struct stat status {};
   bool ok = fstat(fd, &status) == 0;
   const auto size = static_cast<std::size_t>(status.st_size);
-  auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+  std::unique_ptr<std::uint8_t[]> plain;
+  palvero::TBytes bytes;
+  std::uint8_t* buffer = nullptr;
+  if (likeTheProgram) {
+    bytes = palvero::AllocateBytes(size);
+    buffer = bytes.get();
+  } else {
+    plain = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    buffer = plain.get();
+  }
   for (std::size_t got = 0; ok && got < size;) {
-    const ssize_t read = ::read(fd, buffer.get() + got, size - got);
+    const ssize_t read = ::read(fd, buffer + got, size - got);
     ok = read > 0;
     got += ok ? static_cast<std::size_t>(read) : 0;
   }
-  ok = ok && pwrite(fd, buffer.get() + TSetupFile::KeyAreaOffset, TSetupFile::KeyCount, TSetupFile::KeyAreaOffset) ==
+  ok = ok && pwrite(fd, buffer + TSetupFile::KeyAreaOffset, TSetupFile::KeyCount, TSetupFile::KeyAreaOffset) ==
                  TSetupFile::KeyCount;
   ok = ok && fsync(fd) == 0;
   close(fd);
@@ -144,6 +159,7 @@ int main(int argc, char** argv) {
 
   int result = 0;
   bool missed = false;
+  std::string huge;  // the lines against the second floor
   std::printf("setup file open + load + decode 4 keys + save (check, write, fsync) + close, against\n"
               "open + one read of the whole file + the 4 key bytes written at 607 + fsync, same file\n"
               "target: within %.1fx at 1 MiB and above; median (best) of alternating runs\n\n",
@@ -155,7 +171,8 @@ int main(int argc, char** argv) {
       const std::vector<std::uint8_t> bytes = Contents(c.size);
       Generate(path, bytes);
       const int runs = asked ? asked : c.runs;
-      std::vector<double> program, floor;
+      const bool second = c.size >= kHugeFrom;
+      std::vector<double> program, floor, floorLikeTheProgram;
       ProgramRun(path);  // warm-up: the file in the cache and on the device, the code paged in
       FloorRun(path);
       // Alternate, so that drift on the machine hits both alike.
@@ -167,6 +184,7 @@ int main(int argc, char** argv) {
           program.push_back(ProgramRun(path));
           floor.push_back(FloorRun(path));
         }
+        if (second) floorLikeTheProgram.push_back(FloorRun(path, true));
       }
       if (!SameContents(path, bytes)) throw std::runtime_error("the file changed on save");
       const double p = Median(program), f = Median(floor), ratio = p / f;
@@ -184,6 +202,13 @@ int main(int argc, char** argv) {
       std::printf("  %-7s %5d %22s %22s %6.2fx  %s\n", SizeName(c.size).c_str(), runs, pt.c_str(), ft.c_str(), ratio,
                   verdict.c_str());
       std::fflush(stdout);
+      if (second) {
+        const double h = Median(floorLikeTheProgram);
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-7s %5d %22s %22s %6.2fx\n", SizeName(c.size).c_str(), runs, pt.c_str(),
+                      (Time(h) + " (" + Time(Best(floorLikeTheProgram)) + ")").c_str(), p / h);
+        huge += line;
+      }
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s: %s\n", SizeName(c.size).c_str(), e.what());
       result = 1;
@@ -191,6 +216,10 @@ int main(int argc, char** argv) {
     unlink(path.c_str());
   }
   rmdir(folder.c_str());
+  if (!huge.empty())
+    std::printf("\nagainst the same floor with its buffer in huge pages too, as the program's image (no target):\n"
+                "  %-7s %5s %22s %22s %7s\n%s",
+                "size", "runs", "program", "floor, huge pages", "ratio", huge.c_str());
   std::printf("\n%s\n", result   ? "setup file bench: FAILED to run every size"
                         : missed ? "setup file bench: TARGET MISSED"
                                  : "setup file bench: target met");
