@@ -92,7 +92,8 @@ void TSetupFile::VerifyContents() const {
   for (std::size_t done = 0; done < dataSize_;) {
     const std::size_t count = std::min(kCheckBlockSize, dataSize_ - done);
     for (std::size_t got = 0; got < count;) {
-      const std::size_t read = SetupStream_->ReadAt(static_cast<std::int64_t>(done + got), block.get() + got, count - got);
+      const std::size_t read =
+          SetupStream_->ReadAt(static_cast<std::int64_t>(done + got), block.get() + got, count - got);
       if (read == 0) throw EFileChangedError(path_, "could not be read to check it before the save");
       got += std::min(read, count - got);
     }
