@@ -45,6 +45,15 @@ struct FileHandleTraits {
 };
 using FileHandle = UniqueHandle<FileHandleTraits>;
 
+// A search of a folder's entries (FindFirstFileW).
+struct FindHandleTraits {
+  using Handle = HANDLE;
+  static Handle Empty() { return INVALID_HANDLE_VALUE; }
+  static bool Valid(Handle h) { return h != INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) { FindClose(h); }
+};
+using FindHandle = UniqueHandle<FindHandleTraits>;
+
 struct RegKeyTraits {
   using Handle = HKEY;
   static Handle Empty() { return nullptr; }
@@ -52,5 +61,17 @@ struct RegKeyTraits {
   static void Close(Handle h) { RegCloseKey(h); }
 };
 using RegKey = UniqueHandle<RegKeyTraits>;
+
+// Memory the system allocated for the caller to free with LocalFree (the
+// argument list of CommandLineToArgvW).
+template <typename T>
+struct LocalMemoryTraits {
+  using Handle = T;
+  static Handle Empty() { return nullptr; }
+  static bool Valid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { LocalFree(h); }
+};
+template <typename T>
+using LocalMemory = UniqueHandle<LocalMemoryTraits<T>>;
 
 }  // namespace palvero

@@ -153,6 +153,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Each save keeps the file as it was first (keys/Backups.h): in a folder
+  // of the bench's own, never the user's.
+  const std::wstring kept = std::wstring(temp) + L"palvero_setupfile_bench_copies";
+  SetEnvironmentVariableW(L"LOCALAPPDATA", kept.c_str());
+
   int result = 0;
   bool missed = false;
   std::printf("setup file open + load + decode 4 keys + write back + close, against\n"

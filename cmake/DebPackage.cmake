@@ -2,9 +2,9 @@
 # target (cmake/Debian.cmake), which passes the package's name, version,
 # architecture, maintainer and the tools.
 #
-# The files are what `cmake --install` puts under /usr, the program stripped
+# The files are what `cmake --install` puts under /usr, the programs stripped
 # as Debian's own packages are. Depends is what dpkg-shlibdeps finds the
-# program linked against. Reproducible: every file and directory has the
+# programs linked against. Reproducible: every file and directory has the
 # date SOURCE_DATE_EPOCH (cmake/SourceDateEpoch.cmake) and fixed modes,
 # dpkg-deb stores them sorted, owned by root, in an ar archive with the same
 # date, compressed by one thread.
@@ -17,27 +17,30 @@ set(work ${BINARY_DIR}/_deb)
 set(stage ${work}/root)
 file(REMOVE_RECURSE ${work})
 run(${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${stage}/usr)
-set(program ${stage}/usr/bin/palvero)
-if(NOT EXISTS ${program})
-  message(FATAL_ERROR "cmake --install put no usr/bin/palvero into ${stage}")
-endif()
-run(strip --remove-section=.comment --remove-section=.note ${program})
+set(programs ${stage}/usr/bin/palvero ${stage}/usr/bin/palvero-keys)
+foreach(program IN LISTS programs)
+  if(NOT EXISTS ${program})
+    message(FATAL_ERROR "cmake --install put no ${program} into ${stage}")
+  endif()
+  run(strip --remove-section=.comment --remove-section=.note ${program})
+endforeach()
+list(TRANSFORM programs PREPEND -e OUTPUT_VARIABLE shlibdeps_programs)
 
 # dpkg-shlibdeps reads debian/control of a source package: a minimal one.
 file(WRITE ${work}/shlibdeps/debian/control
      "Source: ${PALVERO_DEB_NAME}\n\nPackage: ${PALVERO_DEB_NAME}\nArchitecture: any\n")
-execute_process(COMMAND ${DPKG_SHLIBDEPS} -O -e${program}
+execute_process(COMMAND ${DPKG_SHLIBDEPS} -O ${shlibdeps_programs}
                 WORKING_DIRECTORY ${work}/shlibdeps
                 OUTPUT_VARIABLE substvars ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT substvars MATCHES "shlibs:Depends=([^\n]+)")
-  message(FATAL_ERROR "dpkg-shlibdeps found no dependencies of ${program}:\n${substvars}${errors}")
+  message(FATAL_ERROR "dpkg-shlibdeps found no dependencies of ${programs}:\n${substvars}${errors}")
 endif()
 set(depends ${CMAKE_MATCH_1})
 
 # Modes as Debian's packages have them, whatever the umask.
 run(find ${stage} -type d -exec chmod 0755 {} +)
 run(find ${stage} -type f -exec chmod 0644 {} +)
-run(chmod 0755 ${program})
+run(chmod 0755 ${programs})
 
 # Installed-Size in KiB as dpkg-gencontrol counts it: each file rounded up,
 # each directory one.

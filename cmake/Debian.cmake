@@ -1,14 +1,16 @@
 # The Debian package of the Linux edition, made by every linux build (target
 # `deb`) into the build folder:
-#   palvero_1.1_amd64.deb  /usr/bin/palvero, its desktop entry, AppStream
-#                          metadata, icon, manual page, copyright, changelog
-#                          and user guide
+#   palvero_1.1_amd64.deb  /usr/bin/palvero, its desktop entry, the setup
+#                          files' MIME type, AppStream metadata, icon, manual
+#                          page, copyright, changelog and user guide;
+#                          /usr/bin/palvero-keys, the command line, and its
+#                          manual page
 #   SHA256SUMS             its checksum
 # Its files come from dist/ and resources/icons/, and are installed by
 # `cmake --install` too. The packing itself is cmake/DebPackage.cmake:
 # dependencies from dpkg-shlibdeps, file dates from SOURCE_DATE_EPOCH, owner
 # root, so that two builds of one commit give the same bytes.
-# Needs the program's target `palvero`, installed into bin. Include it before
+# Needs the programs' targets `palvero` and `palvero-keys`, installed into bin. Include it before
 # the targets: they get the hardening Debian builds its own packages with.
 
 # Hardening: checked buffer functions, stack protector, and relocations
@@ -88,26 +90,29 @@ set(dist ${CMAKE_BINARY_DIR}/dist)
 set(PALVERO_METAINFO ${dist}/${PALVERO_APPSTREAM_ID}.metainfo.xml)
 configure_file(${PALVERO_DIST}/palvero.metainfo.xml.in ${PALVERO_METAINFO} @ONLY)
 configure_file(${PALVERO_DIST}/palvero.1.in ${dist}/palvero.1 @ONLY)
+configure_file(${PALVERO_DIST}/palvero-keys.1.in ${dist}/palvero-keys.1 @ONLY)
 configure_file(${PALVERO_DIST}/copyright.in ${dist}/copyright @ONLY)
 configure_file(${PALVERO_DIST}/changelog ${dist}/changelog COPYONLY)
 
 # Debian keeps manual pages and changelogs compressed, without a date in the gzip header.
-set(compressed ${dist}/palvero.1.gz ${dist}/changelog.gz)
+set(compressed ${dist}/palvero.1.gz ${dist}/palvero-keys.1.gz ${dist}/changelog.gz)
 add_custom_command(OUTPUT ${compressed}
-  COMMAND ${PALVERO_GZIP} -9nkf ${dist}/palvero.1 ${dist}/changelog
-  DEPENDS ${dist}/palvero.1 ${dist}/changelog
+  COMMAND ${PALVERO_GZIP} -9nkf ${dist}/palvero.1 ${dist}/palvero-keys.1 ${dist}/changelog
+  DEPENDS ${dist}/palvero.1 ${dist}/palvero-keys.1 ${dist}/changelog
   COMMENT "Compressing the manual page and the changelog"
   VERBATIM)
 
 set(doc share/doc/${PALVERO_DEB_NAME})
 install(FILES ${PALVERO_DIST}/palvero.desktop DESTINATION share/applications)
+# The setup files' MIME type; shared-mime-info's trigger rebuilds the database.
+install(FILES ${PALVERO_DIST}/palvero.mime.xml DESTINATION share/mime/packages RENAME palvero.xml)
 install(FILES ${PALVERO_METAINFO} DESTINATION share/metainfo)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/${size}x${size}/apps/palvero.png
           DESTINATION share/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/palvero.svg DESTINATION share/icons/hicolor/scalable/apps)
-install(FILES ${dist}/palvero.1.gz DESTINATION share/man/man1)
+install(FILES ${dist}/palvero.1.gz ${dist}/palvero-keys.1.gz DESTINATION share/man/man1)
 install(FILES ${dist}/copyright ${dist}/changelog.gz ${PROJECT_SOURCE_DIR}/docs/USER-GUIDE.txt
         DESTINATION ${doc})
 
@@ -123,9 +128,9 @@ add_custom_target(deb ALL
           -DPROJECT_HOMEPAGE_URL=${PROJECT_HOMEPAGE_URL} -DPROJECT_DESCRIPTION=${PROJECT_DESCRIPTION}
           -P ${CMAKE_CURRENT_LIST_DIR}/DebPackage.cmake
   DEPENDS ${compressed} ${PALVERO_METAINFO} ${dist}/copyright
-          ${PALVERO_DIST}/palvero.desktop ${PALVERO_DIST}/control.in
+          ${PALVERO_DIST}/palvero.desktop ${PALVERO_DIST}/palvero.mime.xml ${PALVERO_DIST}/control.in
   BYPRODUCTS ${PALVERO_DEB} SHA256SUMS
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Packing ${PALVERO_DEB} and SHA256SUMS"
   VERBATIM)
-add_dependencies(deb palvero)
+add_dependencies(deb palvero palvero-keys)

@@ -26,6 +26,7 @@ add_subdirectory(keys)
 add_subdirectory(preferences)
 add_subdirectory(resources)
 add_subdirectory(window)
+add_subdirectory(cli)
 add_subdirectory(linux)
 
 option(PALVERO_TESTS "Build the tests" ON)

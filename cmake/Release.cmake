@@ -1,5 +1,6 @@
 # The release, made by every build (target `release`) into the build folder:
-#   PALVERO-1.1-win32.zip        the portable program: exe, user guide, changes,
+#   PALVERO-1.1-win32.zip        the portable program: exe, the command line
+#                                palvero-keys.exe, user guide, changes,
 #                                licence and the third-party notices
 #   PALVERO-1.1-win32-setup.exe  the same files, as a per-user installer
 #   SHA256SUMS                   the checksums of both
@@ -37,7 +38,7 @@ foreach(doc ${PALVERO_RELEASE_DOCS})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${doc})
   list(APPEND PALVERO_RELEASE_TEXTS ${copy})
 endforeach()
-install(TARGETS palvero RUNTIME DESTINATION .)
+install(TARGETS palvero palvero-keys RUNTIME DESTINATION .)
 install(FILES ${PALVERO_RELEASE_TEXTS} DESTINATION .)
 
 set(CPACK_GENERATOR NSIS)
@@ -72,7 +73,7 @@ set(CPACK_PALVERO_EXE palvero${CMAKE_EXECUTABLE_SUFFIX})
 # The installed files, the program first: what the installer writes, counts
 # and the uninstaller deletes (PALVERO_FOR_EACH_FILE in the NSIS script).
 set(CPACK_PALVERO_FILES "")
-foreach(file ${CPACK_PALVERO_EXE} ${PALVERO_RELEASE_DOCS})
+foreach(file ${CPACK_PALVERO_EXE} palvero-keys${CMAKE_EXECUTABLE_SUFFIX} ${PALVERO_RELEASE_DOCS})
   get_filename_component(name ${file} NAME)
   string(APPEND CPACK_PALVERO_FILES "  !insertmacro \${action} \"${name}\"\n")
 endforeach()
@@ -87,7 +88,7 @@ add_custom_target(release ALL
           -DCPACK=${CMAKE_CPACK_COMMAND} -DZIP_PROGRAM=${PALVERO_ZIP} -DZIP=${PALVERO_PACKAGE}.zip
           -DINSTALLER=${PALVERO_PACKAGE}-setup.exe
           -P ${CMAKE_CURRENT_LIST_DIR}/Package.cmake
-  DEPENDS palvero
+  DEPENDS palvero palvero-keys
   BYPRODUCTS ${PALVERO_RELEASE_FILES} SHA256SUMS
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Packing the release: zip, installer, SHA256SUMS"

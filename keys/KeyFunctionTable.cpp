@@ -90,7 +90,28 @@ int HexDigit(char c) {
   return -1;
 }
 
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::optional<TRadioModel> ModelFromFileName(std::string_view path) {
+#ifdef _WIN32
+  const std::size_t end = path.find_last_of("/\\:");
+#else
+  const std::size_t end = path.rfind('/');
+#endif
+  const std::string_view name = end == std::string_view::npos ? path : path.substr(end + 1);
+  if (SameLetters(name, "SYSFTM300D.dat")) return TRadioModel::FTM300;
+  if (SameLetters(name, "SYSFTM200D.dat")) return TRadioModel::FTM200;
+  return std::nullopt;
+}
 
 const TKeyFunctionTable& TKeyFunctionTable::ForModel(TRadioModel model) {
   return model == TRadioModel::FTM200 ? kFtm200Table : kFtm300Table;
@@ -122,6 +143,23 @@ std::uint8_t TKeyFunctionTable::Encode(int row) const {
   int value = 0;
   for (char c : text) value = value * 16 + HexDigit(c);
   return static_cast<std::uint8_t>(value);
+}
+
+std::optional<int> TKeyFunctionTable::RowNamed(std::string_view name) const {
+  std::optional<int> found;
+  int matches = 0;
+  for (int row = 0; row < Count(); ++row) {
+    const std::string_view full = rows_[static_cast<size_t>(row)].Name;
+    if (full == name) return row;
+    const bool blanksLeftOff = !name.empty() && full.size() > name.size() && full.starts_with(name) &&
+                               full.find_first_not_of(' ', name.size()) == std::string_view::npos;
+    if (blanksLeftOff) {
+      found = row;
+      ++matches;
+    }
+  }
+  if (matches != 1) return std::nullopt;
+  return found;
 }
 
 }  // namespace palvero

@@ -18,6 +18,11 @@ struct TKeyFunction {
   std::string_view Code;  // two upper-case hex digits
 };
 
+// The model whose setup file the path's last part names, SYSFTM300D.dat or
+// SYSFTM200D.dat in any case (a FAT card may show sysftm300d.dat); nullopt
+// for any other name. On Windows a backslash and a drive's colon end a folder too.
+std::optional<TRadioModel> ModelFromFileName(std::string_view path);
+
 class TKeyFunctionTable {
  public:
   static const TKeyFunctionTable& ForModel(TRadioModel model);
@@ -31,6 +36,10 @@ class TKeyFunctionTable {
   std::optional<int> Decode(std::uint8_t code) const;
   // The byte a row's code text denotes; EListError for a row outside the table.
   std::uint8_t Encode(int row) const;
+  // The row of the function called name: its name exactly, or with its
+  // trailing blanks left off while that still names one function only
+  // ("F" is "F "). nullopt for any other text.
+  std::optional<int> RowNamed(std::string_view name) const;
 
   // What a fresh selector shows: P1 "GM", P2 to P4 "BUTTON OFF".
   static constexpr std::array<int, 4> DefaultRows{7, 0, 0, 0};

@@ -7,6 +7,7 @@
 
 #include "base/Exceptions.h"
 #include "base/PlatformFileStream.h"
+#include "keys/Backups.h"
 
 namespace palvero {
 namespace {
@@ -34,13 +35,15 @@ void TSetupFile::Open(const std::string& path) {
   Close();
   std::unique_ptr<TStream> stream = opener_(path);
   const std::int64_t size = stream->Size();
-  if (size < MinimumSize)
-    throw Exception("The file \"" + path + "\" is too short to hold the key settings: " +
-                    std::to_string(size) + " bytes, at least " + std::to_string(MinimumSize) +
-                    " are needed");
+  if (size < MinimumSize) throw TooShort(path, size);
   SetupStream_ = std::move(stream);
   path_ = path;
   size_ = size;
+}
+
+Exception TSetupFile::TooShort(const std::string& path, std::int64_t size) {
+  return Exception("The file \"" + path + "\" is too short to hold the key settings: " + std::to_string(size) +
+                   " bytes, at least " + std::to_string(MinimumSize) + " are needed");
 }
 
 void TSetupFile::Load() {
@@ -64,6 +67,7 @@ void TSetupFile::Load() {
     ownCodes_[k].reset();
     ownCodes_[k].set(SetupData_[kKeysFrom + k]);
   }
+  std::copy_n(SetupData_.get() + kKeysFrom, KeyCount, keysAsRead_.begin());
   SetupStream_->RememberState();
   complete_ = true;
 }
@@ -125,6 +129,9 @@ void TSetupFile::WriteBack() {
   // what they wrote.
   SetupStream_->VerifyIdentity();
   VerifyContents();
+  // Only then is the card's original kept: a file another program wrote is
+  // not kept as PALVERO's.
+  KeepAsRead();
   try {
     // The rest of the file was just found to hold the image's bytes: where
     // others may write it, writing them again could only undo a change made
@@ -147,6 +154,22 @@ void TSetupFile::WriteBack() {
     ownCodes_[k].set(SetupData_[kKeysFrom + k]);
   }
   SetupStream_->RememberState();
+}
+
+// The card's original is kept before its first byte is overwritten: the
+// image with the key codes it was read with.
+void TSetupFile::KeepAsRead() {
+  std::uint8_t* const keys = SetupData_.get() + kKeysFrom;
+  std::array<std::uint8_t, KeyCount> chosen{};
+  std::copy_n(keys, KeyCount, chosen.begin());
+  std::copy(keysAsRead_.begin(), keysAsRead_.end(), keys);
+  try {
+    KeepOriginal(path_, SetupData());
+  } catch (...) {
+    std::copy(chosen.begin(), chosen.end(), keys);
+    throw;
+  }
+  std::copy(chosen.begin(), chosen.end(), keys);
 }
 
 void TSetupFile::Close() {

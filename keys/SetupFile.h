@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/Bytes.h"
+#include "base/Exceptions.h"
 #include "base/Stream.h"
 
 namespace palvero {
@@ -42,8 +43,10 @@ class TSetupFile {
   // leaves the file open with its image. First the file must still be the one
   // opened, holding every byte as loaded but the key codes, and those as
   // loaded or as written here since; otherwise (EFileChangedError) nothing is
-  // written. Where other programs may write the file meanwhile, only the key
-  // area is written; elsewhere the whole image, from offset 0.
+  // written, nor when its bytes as read could not be kept first (KeepOriginal,
+  // keys/Backups.h: EBackupError). Where other programs may write the file
+  // meanwhile, only the key area is written; elsewhere the whole image, from
+  // offset 0.
   void WriteBack();
   void Close();
 
@@ -55,14 +58,19 @@ class TSetupFile {
 
   void SetStreamOpener(TStreamOpener opener) { opener_ = std::move(opener); }
 
+  // What Open raises for a file too short to hold the key area.
+  static Exception TooShort(const std::string& path, std::int64_t size);
+
  private:
   void CheckImage() const;
   void VerifyContents() const;
+  void KeepAsRead();
   void WriteRange(std::size_t from, std::size_t count);
 
   std::unique_ptr<TStream> SetupStream_;
   TBytes SetupData_;
   std::size_t dataSize_ = 0;
+  std::array<std::uint8_t, KeyCount> keysAsRead_{};
   // Per key, the codes the file may hold at a save: the one loaded, and any
   // this program tried to write since.
   std::array<std::bitset<256>, KeyCount> ownCodes_{};

@@ -4,6 +4,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QAbstractItemView>
 #include <QFile>
 #include <QFileDialog>
@@ -15,10 +18,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextOption>
+#include <QUrl>
+#include <QWindow>
 
 #include <QStringDecoder>
 
@@ -100,6 +106,20 @@ int NamesNotUtf8(const QString& folder) {
   return count;
 }
 
+// The local files a drag carries, as paths in the file system's bytes.
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+  std::vector<std::string> files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  return files;
+}
+
+// Only a drag of one local file and nothing else is taken.
+bool OneLocalFile(const QMimeData* data) {
+  return data && data->hasUrls() && data->urls().size() == 1 && LocalFiles(data).size() == 1;
+}
+
 QString FilterOf(const std::string& filter) {
   // "FTM-300|SYSFTM300D.dat": what the list shows, then the mask.
   const auto bar = filter.find('|');
@@ -118,6 +138,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   CreateMenus();
   CreateControls();
   Arrange();
+  setAcceptDrops(true);
 
   // The start state: the default model and language checked, the default
   // rows in every selector, nothing to save.
@@ -232,6 +253,8 @@ void TMainWindow::CreateControls() {
         selector->setInsertPolicy(QComboBox::NoInsert);
         selector->setMaxVisibleItems(window.SelectorRows);
         for (const std::string& name : TKeyEditor::FunctionNames(part.Model)) selector->addItem(Q(name));
+        // A file dragged over a selector is dropped on the window, not typed in as its path.
+        selector->lineEdit()->setAcceptDrops(false);
         widget = selector;
         break;
       }
@@ -342,6 +365,38 @@ void TMainWindow::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   Guarded(this, [this] { FormShow(); });
+  // The files wait until the window is on screen, so that an error box stands over it.
+  if (!startFiles_.empty()) windowHandle()->installEventFilter(this);
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    windowHandle()->removeEventFilter(this);
+    // After the expose has painted the window.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          Guarded(this, [this] {
+            Editor.OpenFromCommandLine(startFiles_, [this](const char* entry) { Click(entry); });
+          });
+        },
+        Qt::QueuedConnection);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (OneLocalFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void TMainWindow::dropEvent(QDropEvent* event) {
+  if (!OneLocalFile(event->mimeData())) return;
+  event->acceptProposedAction();
+  // After the drop is answered: the program it came from need not wait on an
+  // error box here.
+  QMetaObject::invokeMethod(
+      this, [this, files = LocalFiles(event->mimeData())] { Guarded(this, [&] { Editor.OpenDropped(files); }); },
+      Qt::QueuedConnection);
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {

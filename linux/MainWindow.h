@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "window/KeyEditor.h"
 
@@ -40,6 +42,10 @@ class TMainWindow : public QMainWindow, private TEditorView {
   // The open dialog, made on first use and kept (it remembers its folder).
   QFileDialog* OpenDialog1() const { return openDialog_; }
 
+  // The files named on the command line, opened once the window is shown
+  // with the stored preferences applied (TKeyEditor::OpenFromCommandLine).
+  void OpenOnShow(std::vector<std::string> paths) { startFiles_ = std::move(paths); }
+
   // Handlers, as on Windows; errors propagate to the caller. A menu entry's
   // own click, as the user would choose it.
   void Click(const std::string& entry);
@@ -54,6 +60,10 @@ class TMainWindow : public QMainWindow, private TEditorView {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // One local file may be dropped on the window; it opens as Open's dialog would.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateMenus();
@@ -87,6 +97,7 @@ class TMainWindow : public QMainWindow, private TEditorView {
   QLabel* namesNotShown_ = nullptr;
   void ShowNamesNotShown(const QString& folder);
   bool shown_ = false;
+  std::vector<std::string> startFiles_;
 };
 
 }  // namespace palvero

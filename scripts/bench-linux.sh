@@ -1,9 +1,10 @@
 #!/bin/sh
 # The native Linux edition's benchmarks: a setup file's load and save against
-# the least the system can do with the same file, then start-up against a
-# minimal Qt window with the same controls, and the program's size as
-# installed. Builds nothing (build first: cmake --build --preset linux).
-# Without a display the start-up runs on a private Xvfb.
+# the least the system can do with the same file, start-up against a minimal
+# Qt window with the same controls and the program's size as installed, and
+# palvero-keys set against the least a process can do for it. Builds nothing
+# (build first: cmake --build --preset linux). Without a display the start-up
+# runs on a private Xvfb.
 #   bench-linux.sh [BUILD_DIR] [RUNS]      (default build/linux, 15 starts)
 set -eu
 build=$(cd "${1:-build/linux}" && pwd); runs=${2:-15}
@@ -22,4 +23,5 @@ if [ -z "${DISPLAY:-}" ]; then
   sleep 0.5
 fi
 QT_QPA_PLATFORM=xcb "$bench" "$build/linux/palvero" "$build/bench/linux/minimal_qt_window" "$runs" || status=$?
+"$build/bench/linux/keys_set_bench" "$build/cli/palvero-keys" "$build/bench/linux/floor_keys_set" 51 || status=$?
 exit $status

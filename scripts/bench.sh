@@ -9,7 +9,7 @@
 # missed speed target is printed, not an error.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-benches="${PALVERO_BENCHES:-hexview_paint_bench setupfile_bench startup_bench}"
+benches="${PALVERO_BENCHES:-hexview_paint_bench setupfile_bench keys_set_bench startup_bench}"
 
 if [ "${PALVERO_BENCH_SESSION:-}" != 1 ]; then
   build=${1:-build/win64}

@@ -4,12 +4,20 @@
 # 1. SHA256SUMS matches and lists the package, which holds exactly the
 #    program's files; lintian reports no error and no warning;
 #    desktop-file-validate passes the desktop entry and appstreamcli the
-#    AppStream metadata, alone and with the rest of the package's tree.
+#    AppStream metadata, alone and with the rest of the package's tree; the
+#    setup files' MIME type is well-formed, update-mime-database takes it
+#    without a word, and in the database it builds with the system's types
+#    the setup files' names, in any case, are of that type (the desktop
+#    entry's MimeType=), other names not.
 # 2. The round trip, as root (or through sudo): apt-get installs the package
-#    with its dependencies from Debian; /usr/bin/palvero, started by an
+#    with its dependencies from Debian; /usr/bin/palvero-keys, run by an
+#    ordinary user, sets a key of a setup file and keeps the file as it was in
+#    the user's backup folder; /usr/bin/palvero, started by an
 #    ordinary user under Xvfb, shows its window with its icon and, closed,
-#    keeps the user's settings; apt-get removes the package, and nothing of it
-#    is left but those settings. A screenshot of the installed program's
+#    keeps the user's settings; the system's MIME database and desktop
+#    entries give the setup files' names that type and PALVERO for it;
+#    apt-get removes the package, and nothing of it is left but those
+#    settings (nor in the MIME database). A screenshot of the installed program's
 #    window goes to BUILD_DIR/screenshots/installed.png.
 # Without root and without sudo that needs no password, the round trip is
 # skipped (and the script says so).
@@ -51,11 +59,14 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort 
 metainfo=$(grep '^usr/share/metainfo/.*\.metainfo\.xml$' "$tmp/files" || true)
 {
   echo "usr/bin/palvero"
+  echo "usr/bin/palvero-keys"
   echo "usr/share/applications/palvero.desktop"
   for file in USER-GUIDE.txt changelog.gz copyright; do echo "usr/share/doc/$package/$file"; done
   for size in 16 22 24 32 48 64 128 256; do echo "usr/share/icons/hicolor/${size}x$size/apps/palvero.png"; done
   echo "usr/share/icons/hicolor/scalable/apps/palvero.svg"
   echo "usr/share/man/man1/palvero.1.gz"
+  echo "usr/share/man/man1/palvero-keys.1.gz"
+  echo "usr/share/mime/packages/palvero.xml"
   echo "${metainfo:-usr/share/metainfo/ID.metainfo.xml}"
 } | sort > "$tmp/expected"
 diff "$tmp/expected" "$tmp/files" || fail "$deb does not hold exactly the program's files (- missing, + extra)"
@@ -82,6 +93,26 @@ ok "lintian: no error, no warning"
 dpkg-deb -x "$deb" "$tmp/tree"
 desktop-file-validate "$tmp/tree/usr/share/applications/palvero.desktop" || fail "desktop-file-validate"
 ok "desktop-file-validate usr/share/applications/palvero.desktop"
+# The MIME type the desktop entry takes, as the package defines it.
+desktop="$tmp/tree/usr/share/applications/palvero.desktop"
+mime_type=$(sed -n 's/^MimeType=\([^;]*\);$/\1/p' "$desktop")
+[ -n "$mime_type" ] || fail "the desktop entry names no MIME type (MimeType=TYPE;)"
+grep -qx 'Exec=palvero %f' "$desktop" || fail "the desktop entry does not hand the file to palvero (Exec=palvero %f)"
+mime_xml="$tmp/tree/usr/share/mime/packages/palvero.xml"
+xmllint --noout "$mime_xml" || fail "xmllint usr/share/mime/packages/palvero.xml"
+grep -qF "type=\"$mime_type\"" "$mime_xml" || fail "usr/share/mime/packages/palvero.xml does not define $mime_type"
+# update-mime-database says what it refuses but exits 0 all the same: any word is a failure.
+mime_home="$tmp/mime-home"
+mkdir -p "$mime_home/mime/packages"
+cp /usr/share/mime/packages/freedesktop.org.xml "$mime_xml" "$mime_home/mime/packages/"
+XDG_DATA_HOME="$mime_home" XDG_DATA_DIRS="$mime_home" update-mime-database "$mime_home/mime" > "$tmp/mime.log" 2>&1 \
+  || { cat "$tmp/mime.log"; fail "update-mime-database"; }
+[ ! -s "$tmp/mime.log" ] || { cat "$tmp/mime.log"; fail "update-mime-database refuses part of usr/share/mime/packages/palvero.xml"; }
+setup_names="SYSFTM300D.dat SYSFTM200D.dat sysftm300d.dat SysFtm200D.DAT"
+other_names="other.dat SYSFTM300D.dat.bak SYSFTM100D.dat winmail.dat"
+python3 "$here/mime-lookup.py" "$mime_home/mime" "$mime_type" $setup_names -- $other_names \
+  || fail "the setup files' names are not of $mime_type"
+ok "usr/share/mime/packages/palvero.xml: $mime_type for the setup files' names in any case"
 appstreamcli validate --no-net --explain "$tmp/tree/$metainfo" || fail "appstreamcli validate $metainfo"
 ok "appstreamcli validate $metainfo"
 # The metadata together with the desktop entry and icons it names.
@@ -111,7 +142,15 @@ dpkg-query -L "$package" | grep -vx '/\.' | sort > "$tmp/owned"
 missing=$(sed 's|^|/|' "$tmp/files" | while read -r file; do [ -f "$file" ] || echo "$file"; done)
 [ -z "$missing" ] || fail "not installed: $missing"
 [ -x /usr/bin/palvero ] || fail "/usr/bin/palvero is not executable"
+[ -x /usr/bin/palvero-keys ] || fail "/usr/bin/palvero-keys is not executable"
 ok "apt-get installed $package $version and its dependencies: /usr/bin/palvero and $(($(wc -l < "$tmp/files") - 1)) more files"
+# The triggers of shared-mime-info and desktop-file-utils have run: a file
+# manager finds the type by the name and PALVERO for the type ("Open with").
+python3 "$here/mime-lookup.py" /usr/share/mime "$mime_type" $setup_names -- $other_names \
+  || fail "the installed MIME database does not know the setup files"
+grep -q "^$mime_type=.*palvero\.desktop" /usr/share/applications/mimeinfo.cache \
+  || fail "/usr/share/applications/mimeinfo.cache does not offer palvero.desktop for $mime_type"
+ok "installed: the setup files are $mime_type, and the desktop offers PALVERO for them"
 
 # The program starts for an ordinary user, with a home of its own holding the
 # settings an earlier run left (FTM-200, Polish), on a display of our own.
@@ -121,6 +160,30 @@ mkdir -p "$(dirname "$settings")"
 printf '[General]\nLang=PL\nModel=menuitem13\n' > "$settings"
 cp "$settings" "$tmp/settings-before"
 [ "$(id -u)" = 0 ] && chown -R "$user" "$home"
+# The command line, as that user runs it from a terminal: P3 becomes SCAN
+# (0xDE at 609, nothing else), the file as it was is kept in the user's folder.
+card="$tmp/card"; mkdir -p "$card"
+python3 -c '
+import sys
+data = bytearray((i * 7) & 0xFF for i in range(4096))
+data[607:611] = bytes([0xDC, 0x17, 0xDC, 0xDC])
+open(sys.argv[1], "wb").write(data)
+open(sys.argv[2], "wb").write(data)
+data[609] = 0xDE
+open(sys.argv[3], "wb").write(data)' "$card/SYSFTM300D.dat" "$tmp/card-before" "$tmp/card-after"
+[ "$(id -u)" = 0 ] && chown -R "$user" "$card"
+keys() { $as_user env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin LANG=C.UTF-8 palvero-keys "$@"; }
+keys --version | grep -qx "palvero-keys (PALVERO) $version" || fail "palvero-keys --version: $(keys --version 2>&1)"
+keys set "$card/SYSFTM300D.dat" P3=SCAN 2> "$tmp/keys.log" || { cat "$tmp/keys.log"; fail "palvero-keys set"; }
+cmp -s "$card/SYSFTM300D.dat" "$tmp/card-after" || fail "palvero-keys set changed more than byte 609 or not it"
+kept=$(ls "$home/.local/share/PALVERO/backups/")
+cmp -s "$home/.local/share/PALVERO/backups/$kept" "$tmp/card-before" || fail "no copy of the file as it was: $kept"
+status=0; keys set "$card/SYSFTM300D.dat" P3=NOTHING 2>/dev/null || status=$?
+[ $status = 1 ] || fail "palvero-keys with a name not in the list ended with $status, not 1"
+status=0; keys frob 2>/dev/null || status=$?
+[ $status = 2 ] || fail "palvero-keys with a wrong use ended with $status, not 2"
+ok "/usr/bin/palvero-keys set P3=SCAN wrote 0xDE at 609 and kept $kept; exit codes 1 and 2"
+
 start_display || fail "Xvfb did not start"
 display=$DISPLAY
 sleep 1
@@ -171,6 +234,9 @@ left=$(while read -r path; do
   echo "$path"
 done < "$tmp/owned")
 [ -z "$left" ] || fail "left after apt-get remove: $left"
+if grep -q "$mime_type" /usr/share/mime/globs2 /usr/share/applications/mimeinfo.cache 2>/dev/null; then
+  fail "the MIME database or the desktop's cache still knows $mime_type after apt-get remove"
+fi
 [ -f "$settings" ] && cmp -s "$settings" "$tmp/settings-before" || fail "the user's settings did not survive the removal"
-ok "apt-get removed $package: none of its $(wc -l < "$tmp/owned") paths left, the user's settings kept"
+ok "apt-get removed $package: none of its $(wc -l < "$tmp/owned") paths left, nor its MIME type, the user's settings kept"
 echo "check-deb: $passed passed, 0 failed"

@@ -4,18 +4,23 @@
 # 1. a silent install: the program in the user's programs folder and starting
 #    (its window appears), its Start menu entry, its uninstaller registered
 #    where Windows lists installed apps, with the publisher of the exe's
-#    version information and the size of everything installed;
+#    version information and the size of everything installed; PALVERO in
+#    Explorer's "Open with" for .dat files (its Applications key with the
+#    open command and the supported type, and the type's OpenWithList),
+#    without the type's default changed, and its command opening a setup
+#    file;
 # 2. while the installed program runs: a silent install and a silent
 #    uninstall both fail (non-zero exit code) and change nothing on disk or in
 #    the registry (exit code 2);
 # 3. a file the installer cannot write fails the install, and the Apps entry
 #    stays as it was;
 # 4. an install into another folder (/D=) removes the first copy: one Apps
-#    entry, the Start menu entry pointing at the new copy; while the first copy
-#    runs, that install fails and changes nothing;
-# 5. a silent uninstall, after which nothing of the installation is left,
-#    while the user's stored model and language (HKCU\<product>) are exactly
-#    as they were before.
+#    entry, the Start menu entry and the "Open with" command pointing at the
+#    new copy, another program's entries for .dat kept as they were; while the
+#    first copy runs, that install fails and changes nothing;
+# 5. a silent uninstall, after which nothing of the installation is left (no
+#    .dat key either, as there was none before), while the user's stored model
+#    and language (HKCU\<product>) are exactly as they were before.
 #   check-installer.sh SETUP.exe win32|win64 PRODUCT "WINDOW TITLE"
 # Needs a display (run it inside scripts/session.sh) and 7z. Exits 77
 # (skipped) when this machine's Wine cannot run the installer (a 32-bit one
@@ -47,6 +52,9 @@ apps_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 uninstall_key="$apps_key\\$product"
 runonce_key='HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce'
 settings_key="HKCU\\$product"
+# Explorer's "Open with": the application's key and the .dat type's key.
+app_key='HKCU\Software\Classes\Applications\palvero.exe'
+type_key='HKCU\Software\Classes\.dat'
 # What the installer installs: the files it holds, its uninstaller among them
 # (7z lists the one it writes).
 files=$({ 7z l -slt "$setup" | sed -n 's/^Path = //p' | tail -n +2 | grep -v '^\$PLUGINSDIR'; echo Uninstall.exe; } |
@@ -56,6 +64,8 @@ exe=palvero.exe
 clean() {
   rm -rf "$dir" "$other" "$shortcut"
   wine reg delete "$uninstall_key" /f >/dev/null 2>&1 || true
+  wine reg delete "$app_key" /f >/dev/null 2>&1 || true
+  wine reg delete "$type_key" /f >/dev/null 2>&1 || true
   wine reg delete "$runonce_key" /v "$product uninstall" /f >/dev/null 2>&1 || true
 }
 # Everything an install or uninstall may change: the files of both folders,
@@ -67,7 +77,11 @@ state() {
   if [ -f "$shortcut" ]; then sha256sum "$shortcut"; else echo "no shortcut"; fi
   wine reg query "$uninstall_key" 2>&1 | tr -d '\r' || true
   wine reg query "$runonce_key" 2>&1 | tr -d '\r' | grep "$product" || true
+  wine reg query "$app_key" /s 2>&1 | tr -d '\r' || true
+  wine reg query "$type_key" /s 2>&1 | tr -d '\r' || true
 }
+# The default value of a registry key, or nothing.
+default_of() { wine reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n '/(value not set)$/d; s/^ *(Default) *REG_[A-Z]* *//p'; }
 value() { echo "$registered" | sed -n "s/^ *$1 *REG_[A-Z]* *//p"; }
 # A silent install into the folder $1 (Windows path). NSIS takes /D= only
 # unquoted, blanks and all, and wine would quote an argument with blanks: cmd
@@ -128,6 +142,14 @@ check_installed() {
   [ "$(value InstallLocation)" = "$2" ] || fail "$uninstall_key says it is installed in $(value InstallLocation), not $2"
   [ "$(wine reg query "$apps_key" /s | tr -d '\r' | grep -c "DisplayName.*$product")" = 1 ] ||
     fail "Apps lists $product more than once"
+  # "Open with" for .dat: the command of this copy, its supported type, the
+  # type's list naming it.
+  [ "$(default_of "$app_key\\shell\\open\\command")" = "\"$2\\$exe\" \"%1\"" ] ||
+    fail "the \"Open with\" command is $(default_of "$app_key\\shell\\open\\command"), not \"$2\\$exe\" \"%1\""
+  wine reg query "$app_key\\SupportedTypes" /v .dat >/dev/null 2>&1 || fail "$app_key does not name .dat a supported type"
+  wine reg query "$app_key" /v FriendlyAppName 2>/dev/null | tr -d '\r' | grep -q "REG_SZ *$product\$" ||
+    fail "$app_key is not named $product"
+  wine reg query "$type_key\\OpenWithList\\$exe" >/dev/null 2>&1 || fail "$type_key\\OpenWithList does not name $exe"
   company=$(strings -a -el "$1/$exe" | grep -A1 -x CompanyName | sed -n 2p)
   [ "$(value Publisher)" = "$company" ] ||
     fail "the Apps entry's publisher \"$(value Publisher)\" is not the exe's company \"$company\""
@@ -137,6 +159,12 @@ check_installed() {
   [ "$(($(value EstimatedSize)))" = $(((bytes + 1023) / 1024)) ] ||
     fail "the Apps entry's size is $(($(value EstimatedSize))) KiB, the installed files take $(((bytes + 1023) / 1024)) KiB"
 }
+
+# A setup file, for the "Open with" command.
+card=$(mktemp -d)
+python3 -c 'import sys; open(sys.argv[1], "wb").write(bytes(range(256)) * 4)' "$card/SYSFTM200D.dat"
+card_file=$(wine winepath -w "$card/SYSFTM200D.dat" | tr -d '\r')
+trap 'rm -rf "$card"' EXIT
 
 # A clean start: nothing left of a run that failed half-way.
 clean
@@ -148,6 +176,25 @@ settings_before=$(wine reg query "$settings_key")
 wine "$setup" /S || fail "the silent install returned $?"
 check_installed "$dir" "$dir_win"
 ok "installed into $dir: $files, Start menu entry, Apps entry \"$title\" ($(($(value EstimatedSize))) KiB, publisher \"$(value Publisher)\")"
+[ -z "$(default_of "$type_key")" ] || fail "the install gave .dat a default: $(default_of "$type_key")"
+ok "\"Open with\" for .dat offers $product ($app_key), and no file type's default changed"
+# Explorer runs the command with the file for %1: the window shows with the
+# file held (another program may not read it).
+open_command=$(default_of "$app_key\\shell\\open\\command")
+open_exe=$(printf '%s\n' "$open_command" | sed -n 's/^"\([^"]*\)" "%1"$/\1/p')
+[ -n "$open_exe" ] || fail "cannot read the program out of the command $open_command"
+sh "$here/wine.sh" "$prefix" "$arch" "$open_exe" "$card_file" </dev/null >/dev/null 2>&1 &
+program=$!
+i=0
+while ! window_shown; do
+  [ $i -lt 60 ] || { kill "$program" 2>/dev/null; fail "the \"Open with\" command showed no window \"$title\" within 30 s"; }
+  sleep 0.5; i=$((i + 1))
+done
+i=0
+while wine cmd /c type "$card_file" >/dev/null 2>&1 && [ $i -lt 20 ]; do sleep 0.5; i=$((i + 1)); done
+wine cmd /c type "$card_file" >/dev/null 2>&1 && { stop_program; fail "the \"Open with\" command did not open $card_file"; }
+stop_program
+ok "the \"Open with\" command opens the setup file it is given"
 start_program "$dir"
 ok "the installed program starts (window \"$title\")"
 
@@ -182,6 +229,12 @@ check_installed "$dir" "$dir_win"
 ok "installing once more over the stopped program replaces its files"
 
 # 4. Into another folder: while the first copy runs, refused, then it moves.
+# Another program's entries for .dat, which neither the first copy's removal
+# nor the new install may touch: the type's default, and values in its Open
+# with list (as older Windows kept the list).
+wine reg add "$type_key" /ve /d OtherApp.dat /f >/dev/null
+wine reg add "$type_key\\OpenWithList" /v a /d other.exe /f >/dev/null
+wine reg add "$type_key\\OpenWithList" /v MRUList /d a /f >/dev/null
 start_program "$dir"
 before=$(state)
 refused "an install elsewhere while the first copy runs" install_into "$other_win"
@@ -194,7 +247,14 @@ check_installed "$other" "$other_win"
 if wine reg query "$runonce_key" /v "$product uninstall" >/dev/null 2>&1; then
   fail "the first copy's removal left a task for the next sign-in"
 fi
-ok "installed into $other: the first copy removed, one Apps entry, the Start menu entry points at the new copy"
+[ "$(default_of "$type_key")" = OtherApp.dat ] || fail "the .dat type's default is now \"$(default_of "$type_key")\", not OtherApp.dat"
+wine reg query "$type_key\\OpenWithList" /v a 2>/dev/null | tr -d '\r' | grep -q 'REG_SZ *other\.exe$' ||
+  fail "another program's entry in .dat's Open with list went"
+ok "installed into $other: the first copy removed, one Apps entry, the Start menu entry and \"Open with\" point at the new copy, another program's .dat entries kept"
+# Gone again: what is left of .dat is PALVERO's.
+wine reg delete "$type_key" /ve /f >/dev/null
+wine reg delete "$type_key\\OpenWithList" /v a /f >/dev/null
+wine reg delete "$type_key\\OpenWithList" /v MRUList /f >/dev/null
 
 # 5. Uninstall.
 wine "$other/Uninstall.exe" /S || fail "the silent uninstall returned $?"
@@ -204,7 +264,9 @@ while [ -e "$other" ] && [ $i -lt 20 ]; do sleep 0.5; i=$((i + 1)); done
 [ ! -e "$other" ] || fail "$other is left after uninstalling: $(ls -A "$other")"
 [ ! -e "$shortcut" ] || fail "the Start menu entry is left after uninstalling"
 if wine reg query "$uninstall_key" >/dev/null 2>&1; then fail "$uninstall_key is left after uninstalling"; fi
-ok "uninstalled: no folder, no Start menu entry, no uninstaller entry left"
+if wine reg query "$app_key" >/dev/null 2>&1; then fail "$app_key is left after uninstalling"; fi
+if wine reg query "$type_key" >/dev/null 2>&1; then fail "$type_key is left after uninstalling: $(wine reg query "$type_key" /s)"; fi
+ok "uninstalled: no folder, no Start menu entry, no uninstaller entry, no \"Open with\" entry left"
 [ "$(wine reg query "$settings_key")" = "$settings_before" ] || fail "$settings_key changed"
 ok "$settings_key untouched"
 wine reg delete "$settings_key" /f >/dev/null

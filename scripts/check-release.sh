@@ -1,10 +1,11 @@
 #!/bin/sh
 # Checks the release in a build folder, as a user would receive it: every
 # file that SHA256SUMS lists is there and matches; the zip holds exactly the
-# exe, the user guide, the changes, the licence and the third-party notices;
+# exe, the console program palvero-keys.exe, the user guide, the changes, the
+# licence and the third-party notices;
 # the installer (listed with 7z, which reads NSIS installers) holds the same
 # files and its uninstaller; the text files in both are the sources' with CRLF
-# line ends; the exe in both is the build's own, which check-exe.sh passes (no
+# line ends; each exe in both is the build's own, which check-exe.sh passes (no
 # debug sections, at most 1 MiB, system DLLs only), its debug information
 # lies beside it and covers our own sources, and its version information names
 # the installer's publisher. Prints the exact sizes.
@@ -40,6 +41,11 @@ for folder in base keys preferences toolkit; do
   echo "$units" | grep -q "^$folder/.*\.cpp$" || fail "$exe.debug has no debug information for the sources in $folder/"
 done
 "$objdump" -s -j .gnu_debuglink "$exe" | grep -q 'palvero.exe.debu' || fail "$exe does not name palvero.exe.debug"
+keys=cli/palvero-keys.exe
+sh "$here/check-exe.sh" "$objdump" "$keys" "$arch" console >/dev/null || {
+  sh "$here/check-exe.sh" "$objdump" "$keys" "$arch" console; fail "$keys fails its check"; }
+"$objdump" -h "$keys.debug" | grep -q ' \.debug_info ' || fail "$keys.debug holds no debug information"
+"$objdump" -s -j .gnu_debuglink "$keys" | grep -q 'palvero-keys.exe' || fail "$keys does not name palvero-keys.exe.debug"
 
 # Names in an archive, as 7z lists them (the first Path is the archive itself).
 names() { 7z l -slt "$1" | sed -n 's/^Path = //p' | tail -n +2 | sort | tr '\n' ' '; }
@@ -55,15 +61,17 @@ check_texts() {
 }
 
 listed=$(names "$zip")
-[ "$listed" = "$texts palvero.exe " ] || fail "$zip holds: $listed"
+[ "$listed" = "$texts palvero-keys.exe palvero.exe " ] || fail "$zip holds: $listed"
 7z e -o"$tmp/zip" "$zip" >/dev/null
 cmp -s "$tmp/zip/palvero.exe" "$exe" || fail "the exe in $zip is not $exe"
+cmp -s "$tmp/zip/palvero-keys.exe" "$keys" || fail "palvero-keys.exe in $zip is not $keys"
 check_texts "$tmp/zip" "$zip"
 
 listed=$(names "$setup" | sed 's/\$PLUGINSDIR[^ ]* //g')
-[ "$listed" = "$texts Uninstall.exe palvero.exe " ] || fail "$setup holds: $listed"
+[ "$listed" = "$texts Uninstall.exe palvero-keys.exe palvero.exe " ] || fail "$setup holds: $listed"
 7z e -o"$tmp/setup" "$setup" >/dev/null
 cmp -s "$tmp/setup/palvero.exe" "$exe" || fail "the exe in $setup is not $exe"
+cmp -s "$tmp/setup/palvero-keys.exe" "$keys" || fail "palvero-keys.exe in $setup is not $keys"
 check_texts "$tmp/setup" "$setup"
 
 # One publisher: the exe's version information and the installer's.
@@ -76,4 +84,4 @@ case $arch in
   win64) "$objdump" -p "$setup" | grep -q "file format pei-x86-64" || fail "$setup is not a 64-bit installer" ;;
 esac
 
-echo "$zip: $(wc -c < "$zip") bytes; $setup: $(wc -c < "$setup") bytes; palvero.exe: $(wc -c < "$exe") bytes, no debug sections, in both; palvero.exe.debug: $(wc -c < "$exe.debug") bytes"
+echo "$zip: $(wc -c < "$zip") bytes; $setup: $(wc -c < "$setup") bytes; palvero.exe: $(wc -c < "$exe") bytes, palvero-keys.exe: $(wc -c < "$keys") bytes, no debug sections, in both; palvero.exe.debug: $(wc -c < "$exe.debug") bytes"

@@ -15,8 +15,8 @@ for rule in 'texts::Loaded' 'texts::Saved' 'texts::Reloading' 'texts::SizeUnit' 
             'SetupFile.Open(' 'SetupFile.Load('; do
   grep -qF "$rule" "$core" || { echo "$core no longer has $rule: update this check"; status=1; }
 done
-# Every front end's sources: the Windows window and the Linux one.
-fronts=$(find window linux -name '*.cpp' -o -name '*.h' 2>/dev/null | grep -v -e '^window/KeyEditor\.' -e '^window/WindowDescription\.' -e '^window/Languages\.h$' || true)
+# Every front end's sources: the Windows window, the Linux one and the command line.
+fronts=$(find window linux cli -name '*.cpp' -o -name '*.h' 2>/dev/null | grep -v -e '^window/KeyEditor\.' -e '^window/WindowDescription\.' -e '^window/Languages\.h$' || true)
 [ -n "$fronts" ] || { echo "no front-end sources found"; exit 1; }
 if found=$(grep -nE "$rules" $fronts); then
   echo "A front end sets a rule of the shared core itself:"

@@ -9,20 +9,32 @@
 # The native Linux edition: the host compiler, Qt 6 Widgets with its platform
 # plugins (offscreen for the tests, X11 for the desktop), xdotool for its
 # end-to-end test; for its Debian package dpkg-dev and the checks lintian,
-# desktop-file-utils, appstream and wmctrl (closes the installed program's window).
+# desktop-file-utils, appstream, shared-mime-info and libxml2-utils (the MIME
+# type of the setup files) and wmctrl (closes the installed program's window).
+# The Polish locale (locales, pl_PL.UTF-8): palvero-keys under Wine speaks the
+# language of the process's locale, which Wine takes only from one installed.
 set -eu
 packages="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb
           cmake googletest openbox imagemagick python3 zip nsis p7zip-full x11-utils
           osslsigncode openssl g++ qt6-base-dev qt6-qpa-plugins xdotool
-          dpkg-dev lintian desktop-file-utils appstream wmctrl"
+          dpkg-dev lintian desktop-file-utils appstream shared-mime-info libxml2-utils wmctrl
+          locales"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
+polish() { locale -a 2>/dev/null | grep -qix 'pl_PL.utf-\{0,1\}8'; }
+[ -z "$missing" ] && polish && exit 0
 
 if [ "$(id -u)" = 0 ]; then sudo=""; else sudo="sudo"; fi
-echo "Installing:$missing"
-dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
+fi
+if ! polish; then
+  $sudo sed -i 's/^# *\(pl_PL\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'pl_PL.UTF-8 UTF-8' /etc/locale.gen || echo 'pl_PL.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen
+fi

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/BackupHome.h"
 #include "support/FaultyStream.h"
 #include "support/WindowFixture.h"
 #include "toolkit/Dialogs.h"
@@ -221,6 +222,42 @@ TEST_F(Commands, AFailedSaveWritesNothing) {
   EXPECT_EQ(TakeErrors(), std::vector<std::string>{"List index (-1) out of bounds"});
   Choose(f.MenuItem9);  // lets go of the file without writing
   EXPECT_EQ(ReadFileBytes(path), before);
+}
+
+// The file as it was is kept before the first save over it, byte for byte;
+// a folder that refuses the copy stops the save with the file unchanged.
+TEST_F(Commands, ASaveKeepsTheFileAsItWasAndAFolderThatRefusesTheCopyStopsIt) {
+  test::ScopedBackupHome home;
+  TForm1& f = Form();
+  const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 4096, {0xDC, 0x17, 0xDC, 0xE6});
+  const auto original = ReadFileBytes(path);
+  OpenThroughButton(path);
+  f.ComboBox3.SetItemIndex(23);
+  Click(f.Button4);
+  EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+  EXPECT_EQ(f.Label6.Text(), "Saved");
+  ASSERT_EQ(home.Files().size(), 1u);
+  EXPECT_EQ(ReadFileBytes(home.File(home.Files()[0])), original);
+  const auto saved = ReadFileBytes(path);
+  EXPECT_EQ(saved[609], 0xDE);
+
+  WriteFileBytes(dir_.File("a-file"), {1});
+  test::ScopedBackupHome blocked(dir_.File("a-file"));
+  OpenThroughButton(path);
+  f.ComboBox1.SetItemIndex(7);
+  Click(f.Button4);
+  const std::vector<std::string> errors = TakeErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Unable to keep a copy of the file \"" + path + "\", as it was read, in the folder \"" +
+                                blocked.Folder() + "\": ",
+                            0),
+            0u)
+      << errors[0];
+  EXPECT_TRUE(errors[0].ends_with("; nothing was written to the file")) << errors[0];
+  EXPECT_EQ(f.Label6.Text(), "Reloading...");
+  EXPECT_TRUE(f.SaveEnabled()) << "still savable";
+  Choose(f.MenuItem16);  // lets go of the file unwritten
+  EXPECT_EQ(ReadFileBytes(path), saved);
 }
 
 struct SizeCase {

@@ -159,8 +159,10 @@ void PressWithAlt(WORD key) {
 // The program's process, ended when the test is done with it whatever happened.
 class ProgramProcess {
  public:
-  explicit ProgramProcess(const std::wstring& exe) {
+  // arguments: what follows the program's quoted path on its command line.
+  explicit ProgramProcess(const std::wstring& exe, const std::wstring& arguments = L"") {
     std::wstring command = L"\"" + exe + L"\"";
+    if (!arguments.empty()) command += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
@@ -307,6 +309,15 @@ class Camera {
   std::wstring dir_;
 };
 
+// What the status, size and file lines read, as at a first start unless told.
+struct Lines {
+  std::function<bool(const std::string&)> Status = [](const std::string& t) {
+    return !t.empty() && t.find_first_not_of(' ') == std::string::npos;
+  };
+  std::string Size = "File size: ";
+  std::string File = "File";
+};
+
 class EndToEnd : public testing::Test {
  protected:
   // The program stores its settings in HKCU\PALVERO: never a developer's own.
@@ -319,9 +330,9 @@ class EndToEnd : public testing::Test {
   }
 
   // Finds the window and the controls a user sees: the buttons by their
-  // captions, the text lines by what they start with, the selectors of the
-  // checked model as the visible ones from top to bottom.
-  void FindControls() {
+  // captions, the text lines by what they read, the selectors of the checked
+  // model as the visible ones from top to bottom.
+  void FindControls(const Lines& lines = {}) {
     ASSERT_TRUE(WaitUntil([&] {
       for (HWND w = FindWindowExW(nullptr, nullptr, nullptr, kTitle); w; w = FindWindowExW(nullptr, w, nullptr, kTitle)) {
         DWORD pid = 0;
@@ -340,13 +351,15 @@ class EndToEnd : public testing::Test {
     close_ = ChildWithText(main_, "Button", "Close program");
     ASSERT_TRUE(open_ && save_ && close_) << "buttons \"Open file\", \"Save file\", \"Close program\" not found once each";
 
-    auto blanks = [](const std::string& t) {
-      return !t.empty() && t.find_first_not_of(' ') == std::string::npos;
-    };
-    status_ = ChildWithText(main_, "Static", blanks);
-    size_ = ChildWithText(main_, "Static", "File size: ");
-    path_ = ChildWithText(main_, "Static", "File");
-    ASSERT_TRUE(status_ && size_ && path_) << "the status, size and file lines not found once each";
+    // The lines may still be on their way to what they read.
+    WaitUntil([&] {
+      status_ = ChildWithText(main_, "Static", lines.Status);
+      size_ = ChildWithText(main_, "Static", lines.Size);
+      path_ = ChildWithText(main_, "Static", lines.File);
+      return (status_ && size_ && path_) || !BoxOverWindow().empty();
+    });
+    ASSERT_TRUE(status_ && size_ && path_) << "the status, size and file lines not found once each; "
+                                           << BoxOverWindow();
 
     std::vector<HWND> combos = ChildrenOfClass(main_, "ComboBox");
     combos.erase(std::remove_if(combos.begin(), combos.end(), [](HWND c) { return !IsWindowVisible(c); }),
@@ -579,6 +592,55 @@ TEST_F(EndToEnd, LoadChooseSaveInEnglishThenInPolishAndTheLanguageIsKept) {
   EXPECT_EQ(model->Text, "menuitem16");
   EXPECT_EQ(model->Bytes, 20u);
   EXPECT_EQ(ReadFileBytes(file), expected) << "closing wrote the file";
+}
+
+// "palvero.exe FILE", as Explorer's "Open with" starts it, with FTM 300
+// stored: the window opens on FTM 200, the model the file's name names, with
+// the file loaded. The path has blanks and Polish letters, as a card's folder
+// may: the command line is read whole and wide.
+TEST_F(EndToEnd, ACommandLinesFileOpensWithTheModelItsNameNames) {
+  PutText(L"Model", L"menuitem16");
+  PutText(L"Lang", L"EN");
+  TempDir folder;
+  const std::string card = folder.File("karta źródłowa");
+  ASSERT_TRUE(CreateDirectoryW(Widen(card).c_str(), nullptr));
+  const std::string file = card + "\\SYSFTM200D.dat";
+  // DOWN and UP on the FTM 300, UP and DOWN on the FTM 200.
+  const std::vector<std::uint8_t> original = SetupImage(kFileSize, {0x11, 0x12, 0xDC, 0xDC});
+  WriteFileBytes(file, original);
+
+  program_ = std::make_unique<ProgramProcess>(WindowsPath(PALVERO_PROGRAM), L"\"" + Widen(file) + L"\"");
+  ASSERT_TRUE(program_->Started()) << "cannot start " << PALVERO_PROGRAM << ": error " << program_->StartError();
+  Lines loaded;
+  loaded.Status = [](const std::string& t) { return t == "Loaded"; };
+  loaded.Size = "File size: 4096 bytes";
+  loaded.File = file;
+  ASSERT_NO_FATAL_FAILURE(FindControls(loaded));
+  EXPECT_TRUE(ChildWithText(main_, "Static", "FTM 200")) << "the picture does not name the FTM 200";
+  EXPECT_EQ(KeyTexts(), (std::vector<std::string>{"UP", "DOWN", "BUTTON OFF", "BUTTON OFF"}));
+  DWORD_PTR rows = 0;
+  SendMessageTimeoutW(keys_[0], CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &rows);
+  EXPECT_EQ(rows, 27u) << "the visible selectors hold the FTM-200 list";
+  EXPECT_TRUE(IsWindowEnabled(save_));
+  Picture(L"command-line-loaded");
+
+  // PR SCAN is in the FTM-200 list alone.
+  ASSERT_NO_FATAL_FAILURE(ChooseFunction(2, "PR SCAN"));
+  ASSERT_NO_FATAL_FAILURE(Save());
+  ASSERT_NO_FATAL_FAILURE(WaitForStatus("Saved"));
+  std::vector<std::uint8_t> expected = original;
+  expected[kKeyArea + 2] = 0xEC;
+  EXPECT_EQ(ReadFileBytes(file), expected);
+
+  ASSERT_TRUE(PostMessageW(main_, WM_CLOSE, 0, 0));
+  const std::optional<DWORD> exitCode = program_->WaitForExit(kWaitMs);
+  ASSERT_TRUE(exitCode) << "the program is still running 20 s after WM_CLOSE; " << BoxOverWindow();
+  EXPECT_EQ(*exitCode, 0u);
+  const std::optional<StoredValue> model = ReadPreference(L"Model");
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->Text, "menuitem13") << "FTM 200 was chosen through its Radio entry";
+  DeleteFileW(Widen(file).c_str());
+  RemoveDirectoryW(Widen(card).c_str());
 }
 
 }  // namespace

@@ -110,5 +110,66 @@ TEST(KeyFunctionTable, RowOutsideTableIsListError) {
   EXPECT_THROW(Ftm200().Name(-1), EListError);
 }
 
+// A name as typed on a command line: exact, or with its trailing blanks left
+// off while that names one function only.
+TEST(KeyFunctionTable, RowNamedTakesANameWithItsTrailingBlanksLeftOff) {
+  struct Case {
+    const char* name;
+    std::optional<int> ftm300;
+  };
+  const Case cases[] = {
+      {"SCAN", 23}, {"F ", 3}, {"F", 3}, {"DTMF MEMORY", 21}, {"DTMF MEMORY ", 21},
+      {"B (A/B)", 38}, {"scan", std::nullopt}, {"SCAN ", std::nullopt}, {"F  ", std::nullopt},
+      {"", std::nullopt}, {" ", std::nullopt}, {"SCA", std::nullopt}, {"PR SCAN", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Ftm300().RowNamed(c.name), c.ftm300) << '"' << c.name << '"';
+  EXPECT_EQ(Ftm200().RowNamed("PR SCAN"), 26);
+  EXPECT_EQ(Ftm200().RowNamed("F"), 3);
+
+  // Where leaving the blanks off names two functions, it names none; the
+  // exact name still wins.
+  constexpr TKeyFunction rows[] = {{"X  ", "01"}, {"X ", "02"}, {"Y", "03"}, {"Y ", "04"}};
+  const TKeyFunctionTable table{rows};
+  EXPECT_EQ(table.RowNamed("X"), std::nullopt);
+  EXPECT_EQ(table.RowNamed("X "), 1);
+  EXPECT_EQ(table.RowNamed("X  "), 0);
+  EXPECT_EQ(table.RowNamed("Y"), 2);
+}
+
+// The file's name picks the model wherever a file comes from outside the
+// dialog: the command line, the desktop's "Open with".
+TEST(KeyFunctionTable, ModelFromTheFilesName) {
+  struct Case {
+    const char* path;
+    std::optional<TRadioModel> model;
+  };
+  const Case cases[] = {
+      {"SYSFTM300D.dat", TRadioModel::FTM300},
+      {"SYSFTM200D.dat", TRadioModel::FTM200},
+      {"sysftm200d.DAT", TRadioModel::FTM200},  // a FAT card's small letters
+      {"SysFtm300d.Dat", TRadioModel::FTM300},
+      {"/media/ham/CARD/SYSFTM200D.dat", TRadioModel::FTM200},
+      {"./SYSFTM300D.dat", TRadioModel::FTM300},
+      {"/media/SYSFTM200D.dat/other.dat", none},  // the folder's name counts for nothing
+      {"/media/card/", none},
+      {"", none},
+      {"SYSFTM300D.dat.bak", none},
+      {"copy of SYSFTM300D.dat", none},
+      {"SYSFTM300D.da", none},
+      {"SYSFTM100D.dat", none},
+      {"SYSFTM300D.dat ", none},
+#ifdef _WIN32
+      {"E:\\SYSFTM200D.dat", TRadioModel::FTM200},
+      {"E:SYSFTM300D.dat", TRadioModel::FTM300},
+      {"\\\\server\\card\\sysftm300d.dat", TRadioModel::FTM300},
+      {"E:\\SYSFTM200D.dat\\other.dat", none},
+#else
+      // A backslash is a letter of a Linux file name, not a folder's end.
+      {"card\\SYSFTM200D.dat", none},
+#endif
+  };
+  for (const Case& c : cases) EXPECT_EQ(ModelFromFileName(c.path), c.model) << '"' << c.path << '"';
+}
+
 }  // namespace
 }  // namespace palvero

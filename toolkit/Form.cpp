@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Application.h"
 #include "Callback.h"
@@ -67,7 +68,8 @@ void TForm::FitClientArea() {
 }
 
 void TForm::Show() {
-  if (!shown_) {
+  const bool first = !shown_;
+  if (first) {
     shown_ = true;
     // An error while showing goes to the error box; the window shows all the same.
     try {
@@ -89,7 +91,36 @@ void TForm::Show() {
   }
   ShowWindow(Handle(), SW_SHOW);
   UpdateWindow(Handle());
+  if (first && OnShown) {
+    try {
+      OnShown();
+    } catch (...) {
+      HandleCallbackException();
+    }
+  }
 }
+
+void TForm::AcceptDroppedFiles(std::function<void(const std::vector<std::string>& paths)> handler) {
+  onDropFiles_ = std::move(handler);
+  DragAcceptFiles(Handle(), onDropFiles_ ? TRUE : FALSE);
+}
+
+namespace {
+
+std::vector<std::string> DroppedPaths(HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0), L'\0');
+    const UINT copied = path.empty() ? 0 : DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+    if (copied == 0) continue;
+    path.resize(copied);
+    paths.push_back(Narrow(path));
+  }
+  return paths;
+}
+
+}  // namespace
 
 void TForm::Close() {
   if (Handle()) SendMessageW(Handle(), WM_CLOSE, 0, 0);
@@ -187,6 +218,12 @@ LRESULT TForm::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
       }
       break;
+    case WM_DROPFILES: {
+      // The shell's list is freed however the handler ends.
+      const DropHandle drop(reinterpret_cast<HDROP>(wParam));
+      if (onDropFiles_) onDropFiles_(DroppedPaths(drop.Get()));
+      return 0;
+    }
     case WM_CLOSE:
       if (OnClose) OnClose();  // an error here keeps the window open
       DestroyWindow(window);

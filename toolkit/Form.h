@@ -39,7 +39,14 @@ class TForm : public TWindow {
   bool Closed() const { return !Handle(); }
 
   std::function<void()> OnShow;
+  // Once, the first time the window is on screen and painted; an error goes
+  // to the error box, over the window.
+  std::function<void()> OnShown;
   std::function<void()> OnClose;
+
+  // Lets files be dropped on the window from Explorer: each drop hands the
+  // dropped files' paths to handler, in the shell's order.
+  void AcceptDroppedFiles(std::function<void(const std::vector<std::string>& paths)> handler);
 
   // Pictures are not windows: the form paints them, in the order added.
   // A picture adds itself as it is made and leaves as it dies.
@@ -70,6 +77,7 @@ class TForm : public TWindow {
   bool shown_ = false;
   HWND lastFocus_ = nullptr;
   TMainMenu* menu_ = nullptr;
+  std::function<void(const std::vector<std::string>&)> onDropFiles_;
   std::vector<TControl*> controls_;
   std::vector<TImage*> graphics_;
 };

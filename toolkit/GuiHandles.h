@@ -3,6 +3,8 @@
 // windows, DCs, menus and accelerator tables.
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include "base/Handles.h"
 
 namespace palvero {
@@ -49,6 +51,15 @@ struct MenuTraits {
   static void Close(Handle h) { DestroyMenu(h); }
 };
 using MenuHandle = UniqueHandle<MenuTraits>;
+
+// What WM_DROPFILES hands over: the shell's list of dropped files.
+struct DropTraits {
+  using Handle = HDROP;
+  static Handle Empty() { return nullptr; }
+  static bool Valid(Handle h) { return h != nullptr; }
+  static void Close(Handle h) { DragFinish(h); }
+};
+using DropHandle = UniqueHandle<DropTraits>;
 
 // A DC from GetDC, released to its window.
 class WindowDc {

@@ -2,13 +2,14 @@
 
 #include <cstdio>
 
+#include "keys/SetupFileName.h"
 #include "window/WindowDescription.h"
 
 namespace palvero {
 
 TOpenPreset TKeyEditor::OpenPreset() const {
-  if (model_ == TRadioModel::FTM200) return {"SYSFTM200D.dat", "FTM-200|SYSFTM200D.dat"};
-  return {"SYSFTM300D.dat", "FTM-300|SYSFTM300D.dat"};
+  const std::string name(SetupFileName(model_));
+  return {name, (model_ == TRadioModel::FTM200 ? "FTM-200|" : "FTM-300|") + name};
 }
 
 std::string TKeyEditor::UnlistedCodeText(std::uint8_t code, TUiLanguage language) {
@@ -17,6 +18,12 @@ std::string TKeyEditor::UnlistedCodeText(std::uint8_t code, TUiLanguage language
   char text[64];
   std::snprintf(text, sizeof text, texts::UnlistedCode.In(language), hex);
   return text;
+}
+
+TKeyEditor::TCodeShown TKeyEditor::CodeText(TRadioModel model, std::uint8_t code, TUiLanguage language) {
+  const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model);
+  if (const std::optional<int> row = table.Decode(code)) return {true, std::string(table.Name(*row))};
+  return {false, UnlistedCodeText(code, language)};
 }
 
 std::vector<std::string> TKeyEditor::FunctionNames(TRadioModel model) {
@@ -63,6 +70,18 @@ void TKeyEditor::Open(const std::string& path) {
   view_.ShowFile(SetupFile.SetupStream());
 }
 
+void TKeyEditor::OpenFromCommandLine(const std::vector<std::string>& paths,
+                                     const std::function<void(const char* entry)>& click) {
+  if (paths.size() != 1) return;
+  const std::optional<TRadioModel> named = ModelFromFileName(paths.front());
+  if (named && *named != model_) click(ui::ModelEntry(*named));
+  Open(paths.front());
+}
+
+void TKeyEditor::OpenDropped(const std::vector<std::string>& paths) {
+  if (paths.size() == 1) Open(paths.front());
+}
+
 std::uint8_t TKeyEditor::CodeToSave(int key) const {
   const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model_);
   const int row = view_.SelectedRow(key);
@@ -75,11 +94,21 @@ std::uint8_t TKeyEditor::CodeToSave(int key) const {
   return table.Encode(row);  // no row: EListError(-1)
 }
 
+std::array<std::uint8_t, TSetupFile::KeyCount> TKeyEditor::CodesShown() const {
+  std::array<std::uint8_t, TSetupFile::KeyCount> codes{};
+  for (int k = 0; k < TSetupFile::KeyCount; ++k) codes[static_cast<std::size_t>(k)] = CodeToSave(k);
+  return codes;
+}
+
 void TKeyEditor::Save() {
   // A list still down (Ctrl+S) is closed first: the save takes what is shown.
   view_.CloseLists();
-  std::array<std::uint8_t, TSetupFile::KeyCount> codes{};
-  for (int k = 0; k < TSetupFile::KeyCount; ++k) codes[static_cast<std::size_t>(k)] = CodeToSave(k);
+  Write(CodesShown());
+}
+
+void TKeyEditor::SaveCodes(const std::array<std::uint8_t, TSetupFile::KeyCount>& codes) { Write(codes); }
+
+void TKeyEditor::Write(const std::array<std::uint8_t, TSetupFile::KeyCount>& codes) {
   for (int k = 0; k < TSetupFile::KeyCount; ++k) SetupFile.SetKeyCode(k, codes[static_cast<std::size_t>(k)]);
   view_.SetLine(TTextLine::Status, texts::Reloading);
   view_.RepaintLine(TTextLine::Status);

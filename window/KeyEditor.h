@@ -85,11 +85,29 @@ class TKeyEditor {
   // keys. A code that names no function of the model is shown for what it is
   // (UnlistedCodeText) and kept.
   void Open(const std::string& path);
+  // Files handed to the window from outside, as paths: named on the command
+  // line (which is how the desktop's "Open with" starts the program) or
+  // dropped on the window. One file is opened; of several, none is, and
+  // nothing changes: which one the user means to change is not known, and
+  // opening any other could end in a save over it.
+  //   - From the command line, the file's name may name the model other than
+  //     the checked one: click(entry) chooses it first, as the Radio menu
+  //     does; then the file opens as Open does.
+  //   - Dropped, it opens as if chosen in the open dialog.
+  void OpenFromCommandLine(const std::vector<std::string>& paths,
+                           const std::function<void(const char* entry)>& click);
+  void OpenDropped(const std::vector<std::string>& paths);
   // Writes what the selectors show into the key area and the file, then
   // releases it. A selector that selects no row saves the function its text
   // names exactly, or the file's own code while it still shows that code;
   // any other text raises EListError(-1) before anything is written.
   void Save();
+  // The same save with these four codes in place of the selectors' (codes
+  // not in the model's list included): a front end that copies a file's keys.
+  void SaveCodes(const std::array<std::uint8_t, TSetupFile::KeyCount>& codes);
+  // The codes a save would write for what the selectors show now; after an
+  // open, the file's own codes. EListError(-1) as Save.
+  std::array<std::uint8_t, TSetupFile::KeyCount> CodesShown() const;
   void SelectModel(TRadioModel model);
   void SelectLanguage(TUiLanguage language);
 
@@ -98,6 +116,13 @@ class TKeyEditor {
   TSettingsCommands SettingsCommands(std::function<void(const char* entry)> click) const;
 
   static std::string UnlistedCodeText(std::uint8_t code, TUiLanguage language);
+  // What a selector of the model shows for a code: its function's name, or
+  // UnlistedCodeText when it names none.
+  struct TCodeShown {
+    bool Listed;
+    std::string Text;
+  };
+  static TCodeShown CodeText(TRadioModel model, std::uint8_t code, TUiLanguage language);
   // The selectors' lists and rows at start: every name of the model's table
   // and the default rows.
   static std::vector<std::string> FunctionNames(TRadioModel model);
@@ -105,6 +130,7 @@ class TKeyEditor {
  private:
   void Release();
   std::uint8_t CodeToSave(int key) const;
+  void Write(const std::array<std::uint8_t, TSetupFile::KeyCount>& codes);
 
   TEditorView& view_;
   TRadioModel model_ = DefaultRadioModel;

@@ -118,6 +118,8 @@ TForm1::TForm1()
   OpenDialog1.DefaultExt = ".*.dat";
 
   OnShow = [this] { FormShow(); };
+  OnShown = [this] { FormShown(); };
+  AcceptDroppedFiles([this](const std::vector<std::string>& paths) { FormDropFiles(paths); });
   OnClose = [this] { FormClose(); };
   Button1.OnClick = [this] { Button1Click(); };
   Button4.OnClick = [this] { Button4Click(); };
@@ -184,6 +186,13 @@ TSettingsCommands SettingsCommands(TForm1& form) {
 }  // namespace
 
 void TForm1::FormShow() { ReadSettings(SettingsCommands(*this)); }
+
+// The model a file's name asks for is chosen through its Radio entry, as the user would.
+void TForm1::FormShown() {
+  Editor.OpenFromCommandLine(startFiles_, [this](const char* entry) { MainMenu1.Find(entry)->Click(); });
+}
+
+void TForm1::FormDropFiles(const std::vector<std::string>& paths) { Editor.OpenDropped(paths); }
 
 void TForm1::FormClose() { WriteSettings(SettingsCommands(*this)); }
 

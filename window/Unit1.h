@@ -6,6 +6,8 @@
 // is the editor's (KeyEditor.h), which it shows.
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "keys/KeyFunctionTable.h"
 #include "keys/SetupFile.h"
@@ -61,8 +63,13 @@ class TForm1 : public TForm, private TEditorView {
   TKeyEditor Editor{*this};
   TSetupFile& SetupFile = Editor.SetupFile;
 
+  // The files named on the command line, opened once the window is on screen
+  // with the stored preferences applied (TKeyEditor::OpenFromCommandLine).
+  void OpenOnShow(std::vector<std::string> paths) { startFiles_ = std::move(paths); }
+
   // Handlers.
   void FormShow();
+  void FormShown();
   void FormClose();
   void Button1Click();
   void Button4Click();
@@ -77,6 +84,7 @@ class TForm1 : public TForm, private TEditorView {
   void MenuItem9Click();
 
   void LoadSetupFile(const std::string& path);
+  void FormDropFiles(const std::vector<std::string>& paths);
 
   TRadioModel CheckedModel() const;
   TUiLanguage CheckedLanguage() const;
@@ -102,6 +110,8 @@ class TForm1 : public TForm, private TEditorView {
   void SetSaveEnabled(bool enabled) override;
   void ShowFile(TStream* stream) override;
   TLabel& Line(TTextLine line);
+
+  std::vector<std::string> startFiles_;
 };
 
 // The main window, while it exists.

@@ -3,7 +3,8 @@
 // open, one read of the whole file into fresh memory, the four key bytes
 // written back at 607, fsync, close (the program syncs before "Saved", so the
 // floor does too). The program's side is what the window does: open, load,
-// decode the four keys, save (check the file, write, sync), close. The program
+// decode the four keys, save (check the file, find its copy kept by the first
+// save, write, sync), close. The program
 // reads a file of 2 MiB and more into huge pages (base/Bytes), the floor into
 // plain memory: for those sizes a second floor, with its buffer in huge pages
 // too, shows what the rest of the program costs (no target).
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -157,11 +159,16 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Each save keeps the file as it was first (keys/Backups.h): in a folder of
+  // the bench's own, never the user's.
+  const std::string kept = folder + "/data";
+  setenv("XDG_DATA_HOME", kept.c_str(), 1);
+
   int result = 0;
   bool missed = false;
   std::string huge;  // the lines against the second floor
-  std::printf("setup file open + load + decode 4 keys + save (check, write, fsync) + close, against\n"
-              "open + one read of the whole file + the 4 key bytes written at 607 + fsync, same file\n"
+  std::printf("setup file open + load + decode 4 keys + save (check, find the kept copy, write, fsync) + close,\n"
+              "against open + one read of the whole file + the 4 key bytes written at 607 + fsync, same file\n"
               "target: within %.1fx at 1 MiB and above; median (best) of alternating runs\n\n",
               kTarget);
   std::printf("  %-7s %5s %22s %22s %7s\n", "size", "runs", "program", "floor", "ratio");
@@ -215,7 +222,8 @@ int main(int argc, char** argv) {
     }
     unlink(path.c_str());
   }
-  rmdir(folder.c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   if (!huge.empty())
     std::printf("\nagainst the same floor with its buffer in huge pages too, as the program's image (no target):\n"
                 "  %-7s %5s %22s %22s %7s\n%s",

@@ -19,6 +19,7 @@
 #include "base/PosixFileStream.h"
 #include "linux/ErrorBox.h"
 #include "linux/HexView.h"
+#include "support/BackupHome.h"
 #include "support/FaultyStream.h"
 #include "support/WindowFixture.h"
 
@@ -323,6 +324,36 @@ TEST_F(LinuxFileCommands, TheOpenDialogSaysWhenItsFolderHoldsNamesItCannotShow) 
                          "z opcją utf8 albo zmień ich nazwy.");
   EXPECT_FALSE(atOther.shown);
   EXPECT_TRUE(boxes_.empty()) << LastError();
+}
+
+// The file as it was is kept before the first save over it, byte for byte;
+// a folder that refuses the copy stops the save with the file unchanged.
+TEST_F(LinuxFileCommands, ASaveKeepsTheFileAsItWasAndAFolderThatRefusesTheCopyStopsIt) {
+  test::ScopedBackupHome home;
+  TMainWindow& window = Start();
+  const std::string path = test::MakeSetupFile(files_, "SYSFTM300D.dat", 700, {0xDC, 0x17, 0xDC, 0xE6});
+  const std::vector<std::uint8_t> original = ReadFileBytes(path);
+  window.LoadSetupFile(path);
+  Choose(Selector(TRadioModel::FTM300, 2), "SCAN");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(boxes_.empty()) << LastError();
+  EXPECT_EQ(Text("Label6"), "Saved");
+  ASSERT_EQ(home.Files().size(), 1u);
+  EXPECT_EQ(ReadFileBytes(home.File(home.Files()[0])), original);
+  const std::vector<std::uint8_t> saved = ReadFileBytes(path);
+  EXPECT_EQ(saved[609], 0xDE);
+
+  test::WriteFileBytes(files_.File("a-file"), {1});
+  test::ScopedBackupHome blocked(files_.File("a-file"));
+  window.LoadSetupFile(path);
+  Choose(Selector(TRadioModel::FTM300, 0), "GM");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(LastError(), BoxText("Unable to keep a copy of the file \"" + path + "\", as it was read, in the folder \"" +
+                                 blocked.Folder() + "\": Not a directory; nothing was written to the file"));
+  EXPECT_EQ(Text("Label6"), "Reloading...");
+  EXPECT_TRUE(Button("Button4")->isEnabled()) << "still savable";
+  EXPECT_EQ(ReadFileBytes(path), saved);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 # The built Linux program in its own process, on a private Xvfb with a window
 # manager, driven from outside with xdotool as a user would with the keyboard:
 # choose FTM 200 and Polish, open a setup file, choose SCAN for P3, save, close;
-# then check the bytes on disk and the stored settings, and start it again.
-# Screenshots go to SHOT_DIR.
+# then check the bytes on disk, the copy of the file as it was, and the stored
+# settings, and start it again.
+# Last, "palvero SYSFTM200D.dat" with FTM 300 stored: the window opens on
+# FTM 200 with the file loaded, ready to save. Screenshots go to SHOT_DIR.
 #   end_to_end.sh PROGRAM SHOT_DIR
 set -eu
 program=$1; shots=$2
@@ -20,7 +22,7 @@ trap cleanup EXIT INT TERM
 fail() { echo "FAILED: $*"; import -window root "$shots/end-to-end-failure.png" 2>/dev/null || true; exit 1; }
 
 start_display || exit 2
-export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 sleep 0.5
 
 # A setup file of 700 bytes: a pattern, and the factory keys DC 17 DC DC at 607.
@@ -31,11 +33,14 @@ import sys
 data = bytearray((i * 7 + i // 256) & 0xFF for i in range(700))
 data[607:611] = bytes([0xDC, 0x17, 0xDC, 0xDC])
 open(sys.argv[1], "wb").write(data)
+open(sys.argv[3], "wb").write(data)
 data[609] = 0xDE
-open(sys.argv[2], "wb").write(data)' "$file" "$work/expected.dat"
+open(sys.argv[2], "wb").write(data)
+data[609] = 0xEC
+open(sys.argv[4], "wb").write(data)' "$file" "$work/expected.dat" "$work/original.dat" "$work/expected-pr-scan.dat"
 
 start() {
-  "$program" >"$work/program.log" 2>&1 &
+  "$program" "$@" >"$work/program.log" 2>&1 &
   app=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^PALVERO 1\.1$' | head -1) || fail "no window"
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
@@ -69,6 +74,11 @@ xdotool type --delay 30 "SCAN"
 keys Return ctrl+s
 cmp "$file" "$work/expected.dat" || fail "the file on disk is not the one expected: $(od -A d -t x1 -j 604 -N 10 "$file")"
 echo "Saved: 0xDE at offset 609, every other byte as it was, $(wc -c <"$file") bytes."
+# The file as it was before the save, byte for byte, is kept.
+kept=$(ls "$XDG_DATA_HOME/PALVERO/backups")
+case $kept in SYSFTM200D-[0-9]*-[0-9]*-[0-9a-f]*.dat) ;; *) fail "the backups folder holds: $kept" ;; esac
+cmp "$XDG_DATA_HOME/PALVERO/backups/$kept" "$work/original.dat" || fail "the kept copy $kept is not the file as it was"
+echo "Kept before the save: $XDG_DATA_HOME/PALVERO/backups/$kept"
 xdotool windowsize "$wid" 700 640; sleep 1
 import -window root "$shots/end-to-end-saved.png"
 
@@ -89,3 +99,25 @@ wait_exit
 grep -qx 'Model=menuitem13' "$XDG_CONFIG_HOME/PALVERO/PALVERO.conf" || fail "the next start did not keep FTM 200"
 grep -qx 'Lang=PL' "$XDG_CONFIG_HOME/PALVERO/PALVERO.conf" || fail "the next start did not keep Polish"
 echo "The next start kept FTM 200 and Polish. Screenshots: $shots/end-to-end-*.png"
+
+# Opened from the desktop: the file named on the command line (here relative
+# to the folder it is started in), with FTM 300 and English stored. Its name
+# chooses FTM 200, whose list alone has PR SCAN (EC): typed into P3 and saved,
+# it reaches the file only when the file is loaded with FTM 200 checked (with
+# FTM 300 the name is not in the list and nothing is written).
+printf '[General]\nLang=EN\nModel=menuitem16\n' > "$XDG_CONFIG_HOME/PALVERO/PALVERO.conf"
+cd "$card"
+start SYSFTM200D.dat
+cd - >/dev/null
+import -window root "$shots/end-to-end-command-line.png"
+keys Tab Tab Tab Tab Tab
+keys ctrl+a
+xdotool type --delay 30 "PR SCAN"
+keys Return ctrl+s
+cmp "$file" "$work/expected-pr-scan.dat" ||
+  fail "palvero SYSFTM200D.dat did not save PR SCAN (EC) at 609: $(od -A d -t x1 -j 604 -N 10 "$file")"
+echo "palvero SYSFTM200D.dat: FTM 200, the file loaded; PR SCAN saved as 0xEC at offset 609."
+keys alt+f Up Return
+wait_exit
+grep -qx 'Model=menuitem13' "$XDG_CONFIG_HOME/PALVERO/PALVERO.conf" || fail "the file's name did not choose FTM 200 through the Radio menu"
+echo "Stored after it: $(tr '\n' ' ' <"$XDG_CONFIG_HOME/PALVERO/PALVERO.conf")"

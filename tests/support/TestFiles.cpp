@@ -24,24 +24,31 @@ TempDir::TempDir() {
   }
 }
 
-TempDir::~TempDir() {
+namespace {
+
+// A folder with everything in it, read-only files and folders within included.
+void RemoveFolder(const std::wstring& folder) {
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((Widen(path_) + L"\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
+  FindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+  if (find) {
     do {
       std::wstring name = data.cFileName;
       if (name == L"." || name == L"..") continue;
-      std::wstring full = Widen(path_) + L"\\" + name;
+      std::wstring full = folder + L"\\" + name;
       SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveDirectoryW(full.c_str());
+        RemoveFolder(full);
       else
         DeleteFileW(full.c_str());
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    } while (FindNextFileW(find.Get(), &data));
   }
-  RemoveDirectoryW(Widen(path_).c_str());
+  find.Reset();
+  RemoveDirectoryW(folder.c_str());
 }
+
+}  // namespace
+
+TempDir::~TempDir() { RemoveFolder(Widen(path_)); }
 
 std::string MakeSetupFile(const TempDir& dir, const std::string& name, std::size_t size,
                           std::vector<std::uint8_t> keys) {

@@ -51,9 +51,10 @@ void WindowTest::SetUp() {
   Restart();
 }
 
-void WindowTest::Restart() {
+void WindowTest::Restart(std::vector<std::string> commandLine) {
   form_.reset();
   form_ = std::make_unique<TForm1>();
+  form_->OpenOnShow(std::move(commandLine));
   form_->Show();
   SetForegroundWindow(form_->Handle());
   SetActiveWindow(form_->Handle());

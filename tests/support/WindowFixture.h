@@ -29,8 +29,9 @@ class WindowTest : public testing::Test {
 
   TForm1& Form() { return *form_; }
   // A new window in place of the old one, as the next start of the program
-  // (the old one goes without its close handling).
-  void Restart();
+  // (the old one goes without its close handling); with files named on its
+  // command line.
+  void Restart(std::vector<std::string> commandLine = {});
   // Handles what is waiting in the message queue, as the program's loop does.
   void Pump();
   // The next open dialogs answer with these paths (nullopt: cancel).

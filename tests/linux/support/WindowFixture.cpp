@@ -51,13 +51,16 @@ void WindowTest::TearDown() {
     unsetenv("XDG_CONFIG_HOME");
 }
 
-TMainWindow& WindowTest::Start() {
+TMainWindow& WindowTest::Start(std::vector<std::string> commandLine) {
   window_.reset();
   window_ = std::make_unique<TMainWindow>();
+  window_->OpenOnShow(std::move(commandLine));
   window_->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   window_->activateWindow();
   EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  // The open that the show queued.
+  QApplication::processEvents();
   return *window_;
 }
 

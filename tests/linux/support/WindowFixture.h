@@ -39,8 +39,9 @@ class WindowTest : public testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // A fresh window, shown (its stored preferences read), active.
-  TMainWindow& Start();
+  // A fresh window, shown (its stored preferences read), active; started
+  // with files named on its command line, once their open has run.
+  TMainWindow& Start(std::vector<std::string> commandLine = {});
   // Closes it as the close box does; whether it closed.
   bool CloseWindow();
   TMainWindow& Window() { return *window_; }

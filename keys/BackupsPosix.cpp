@@ -1,0 +1,192 @@
+// Keeping copies on Linux: the XDG data folder, files and folders flushed
+// with fsync, names given without replacing (link).
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "base/PosixFileStream.h"
+#include "keys/BackupPlatform.h"
+
+namespace palvero::backup_platform {
+namespace {
+
+[[noreturn]] void Fail(int error) { throw Exception(SystemErrorText(error)); }
+
+bool Absolute(const char* path) { return path && path[0] == '/'; }
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (Absolute(home)) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && Absolute(found->pw_dir))
+    return found->pw_dir;
+  return {};
+}
+
+std::string Parent(const std::string& folder) {
+  const std::size_t cut = folder.find_last_of('/');
+  return cut == 0 || cut == std::string::npos ? std::string("/") : folder.substr(0, cut);
+}
+
+// Flushes a folder's entries to the device. Some file systems cannot flush a
+// folder at all (EINVAL): there, the file's own flush is all there is.
+void FlushFolder(const std::string& folder) {
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) Fail(errno);
+  if (::fsync(fd.Get()) != 0 && errno != EINVAL) Fail(errno);
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// Names temp as target unless target exists: false then.
+bool NameWithoutReplacing(const std::string& temp, const std::string& target) {
+  if (::link(temp.c_str(), target.c_str()) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) Fail(errno);
+  // A file system without hard links (vfat, some network ones).
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  Fail(errno);
+}
+
+}  // namespace
+
+std::string DefaultFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  // A relative XDG_DATA_HOME is to be ignored (XDG Base Directory).
+  if (Absolute(data)) return std::string(data) + "/PALVERO/backups";
+  const std::string home = HomeFolder();
+  if (home.empty()) throw EBackupError("neither XDG_DATA_HOME nor HOME names a folder for it");
+  return (home == "/" ? std::string() : home) + "/.local/share/PALVERO/backups";
+}
+
+std::string Join(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t cut = path.rfind('/');
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+TLocalTime LocalTimeNow(int secondsLater) {
+  const std::time_t now = std::time(nullptr) + secondsLater;
+  std::tm local{};
+  if (!localtime_r(&now, &local)) Fail(errno);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+void MakeFolders(const std::string& folder) {
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) == 0) {
+    if (!S_ISDIR(status.st_mode)) Fail(ENOTDIR);
+    return;
+  }
+  if (errno != ENOENT) Fail(errno);
+  MakeFolders(Parent(folder));
+  // The copies are the user's own: nobody else reads them.
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) Fail(errno);
+  FlushFolder(Parent(folder));
+}
+
+std::optional<std::vector<TEntry>> Files(const std::string& folder) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> owner(::opendir(folder.c_str()), ::closedir);
+  DIR* const dir = owner.get();
+  if (!dir) {
+    if (errno == ENOENT) return std::nullopt;
+    Fail(errno);
+  }
+  std::vector<TEntry> entries;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    struct stat status {};
+    // ., .. and the temporary copies; what is no plain file.
+    if (!name.empty() && name[0] != '.' && ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode))
+      entries.push_back({name, static_cast<std::uint64_t>(status.st_size)});
+    errno = 0;
+  }
+  if (errno != 0) Fail(errno);
+  return entries;
+}
+
+bool HoldsExactly(const std::string& path, std::span<const std::uint8_t> bytes) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  struct stat status {};
+  if (!fd || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<std::uint64_t>(status.st_size) != bytes.size())
+    return false;
+  // A small block used again: a large one costs more in first touches of its
+  // pages (under Wine above all) than the reads it saves.
+  std::vector<std::uint8_t> block(std::min<std::size_t>(bytes.size(), 64 * 1024));
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t got = ::read(fd.Get(), block.data(), std::min(block.size(), bytes.size() - done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    if (!std::equal(block.begin(), block.begin() + got, bytes.begin() + static_cast<std::ptrdiff_t>(done))) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool WriteNewFile(const std::string& folder, const std::string& name, std::span<const std::uint8_t> bytes) {
+  const std::string target = Join(folder, name);
+  const std::string temp = Join(folder, "." + name + "." + std::to_string(::getpid()) + ".tmp");
+  FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd) Fail(errno);
+  try {
+    if (!WriteAll(fd.Get(), bytes)) Fail(errno ? errno : ENOSPC);
+    if (::fsync(fd.Get()) != 0) Fail(errno);
+    if (::close(fd.Release()) != 0) Fail(errno);
+    if (!NameWithoutReplacing(temp, target)) {
+      ::unlink(temp.c_str());
+      return false;
+    }
+    // After a link both names stand for the copy; the temporary one goes.
+    ::unlink(temp.c_str());
+    FlushFolder(folder);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  return true;
+}
+
+THead ReadHead(const std::string& path, std::size_t count) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) throw EFOpenError(path, errno);
+  struct stat status {};
+  if (::fstat(fd.Get(), &status) != 0) throw EFOpenError(path, errno);
+  if (!S_ISREG(status.st_mode)) throw EFOpenError(path, EINVAL, "It is not a regular file");
+  THead head{status.st_size, std::vector<std::uint8_t>(count)};
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(fd.Get(), head.Bytes.data() + done, count - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw EReadError();
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  head.Bytes.resize(done);
+  return head;
+}
+
+}  // namespace palvero::backup_platform

@@ -1,0 +1,170 @@
+// The built palvero-keys.exe in its own process, as a script or a console
+// user runs it: exit codes, what reaches its pipes (UTF-8), a file another
+// process holds open, and what a console shows. (Its language follows the
+// locale Wine starts it in: keys_language.sh.)
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/Exceptions.h"
+#include "base/FileStream.h"
+#include "base/Handles.h"
+#include "base/Utf.h"
+#include "cli/Console.h"
+#include "support/BackupHome.h"
+#include "support/TestFiles.h"
+
+namespace palvero {
+namespace {
+
+using test::ReadFileBytes;
+
+struct Finished {
+  DWORD status = 0xFFFFFFFF;
+  std::string out, err;
+};
+
+std::string ReadAll(HANDLE pipe) {
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  return text;
+}
+
+// Runs the program with args, in this process's environment changed by
+// changes (an empty value removes the variable), its output through pipes.
+Finished RunProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& changes = {}) {
+  std::wstring command = L"\"" + Widen(PALVERO_KEYS_PROGRAM) + L"\"";
+  for (const std::string& arg : args) command += L" \"" + Widen(arg) + L"\"";
+
+  std::wstring environment;
+  wchar_t* all = GetEnvironmentStringsW();
+  for (const wchar_t* entry = all; *entry; entry += wcslen(entry) + 1) {
+    const std::string text = Narrow(entry);
+    if (!changes.count(text.substr(0, text.find('=', 1)))) environment += std::wstring(entry) + L'\0';
+  }
+  FreeEnvironmentStringsW(all);
+  for (const auto& [name, value] : changes)
+    if (!value.empty()) environment += Widen(name + "=" + value) + L'\0';
+  environment += L'\0';
+
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+  if (!CreatePipe(&outRead, &outWrite, &inherit, 0) || !CreatePipe(&errRead, &errWrite, &inherit, 0))
+    throw std::runtime_error("CreatePipe");
+  FileHandle outR(outRead), outW(outWrite), errR(errRead), errW(errWrite);
+  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = outWrite;
+  startup.hStdError = errWrite;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                      environment.data(), nullptr, &startup, &process))
+    throw std::runtime_error("cannot start " + std::string(PALVERO_KEYS_PROGRAM));
+  FileHandle processHandle(process.hProcess), thread(process.hThread);
+  outW.Reset();
+  errW.Reset();
+  Finished finished;
+  std::thread errors([&] { finished.err = ReadAll(errRead); });
+  finished.out = ReadAll(outRead);
+  errors.join();
+  WaitForSingleObject(process.hProcess, 60000);
+  GetExitCodeProcess(process.hProcess, &finished.status);
+  return finished;
+}
+
+class KeysProgram : public testing::Test {
+ protected:
+  test::ScopedBackupHome home_;
+  test::TempDir dir_;
+};
+
+TEST_F(KeysProgram, SetShowAndTheExitCodesAsAScriptSeesThem) {
+  const std::string path = test::MakeSetupFile(dir_, "SYSFTM300D.dat", 4096);
+  const std::vector<std::uint8_t> before = ReadFileBytes(path);
+  std::vector<std::uint8_t> expected = before;
+  expected[609] = 0xDE;
+
+  Finished run = RunProgram({"set", path, "P3=SCAN"});
+  EXPECT_EQ(run.status, 0u) << run.err;
+  EXPECT_EQ(run.err, path + ": Saved\n");
+  EXPECT_EQ(ReadFileBytes(path), expected);
+  ASSERT_EQ(home_.Files().size(), 1u);
+  EXPECT_EQ(ReadFileBytes(home_.File(home_.Files()[0])), before);
+
+  run = RunProgram({"show", path, "--json"});
+  EXPECT_EQ(run.status, 0u) << run.err;
+  std::string file;
+  for (char c : path) file += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  EXPECT_EQ(run.out, "{\"file\":\"" + file + "\",\"model\":\"ftm300\",\"keys\":["
+                     "{\"key\":\"P1\",\"code\":\"DC\",\"function\":\"BUTTON OFF\",\"listed\":true},"
+                     "{\"key\":\"P2\",\"code\":\"17\",\"function\":\"GM\",\"listed\":true},"
+                     "{\"key\":\"P3\",\"code\":\"DE\",\"function\":\"SCAN\",\"listed\":true},"
+                     "{\"key\":\"P4\",\"code\":\"DC\",\"function\":\"BUTTON OFF\",\"listed\":true}]}\n");
+
+  run = RunProgram({"set", path, "P3=NOTHING"});
+  EXPECT_EQ(run.status, 1u);
+  EXPECT_EQ(ReadFileBytes(path), expected);
+  run = RunProgram({"set", path});
+  EXPECT_EQ(run.status, 2u);
+  EXPECT_NE(run.err.find("\nUsage: palvero-keys "), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+// This test's process holds the file as the window does (no sharing).
+TEST_F(KeysProgram, AFileAnotherProcessHoldsIsRefusedUnchanged) {
+  const std::string path = test::MakeSetupFile(dir_, "SYSFTM200D.dat", 4096);
+  const std::vector<std::uint8_t> before = ReadFileBytes(path);
+  {
+    TFileStream held(path);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"set", path, "P3=SCAN"}, {"show", path}, {"copy", path, path}}) {
+      const Finished run = RunProgram(args);
+      EXPECT_EQ(run.status, 1u) << args[0];
+      EXPECT_EQ(run.err, "palvero-keys: Unable to open file \"" + path + "\": " +
+                             SystemErrorText(ERROR_SHARING_VIOLATION) + "\n")
+          << args[0];
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_TRUE(home_.Files().empty());
+  EXPECT_EQ(RunProgram({"set", path, "P3=SCAN"}).status, 0u) << "once it is let go";
+}
+
+// What reaches a console is what the console shows: wide characters, Polish
+// letters included, whatever its code page.
+TEST(KeysConsole, AConsoleShowsPolishLettersRight) {
+  FreeConsole();
+  if (!AllocConsole()) GTEST_SKIP() << "no console can be made here (" << GetLastError() << ")";
+  SetConsoleOutputCP(437);  // a code page without Polish letters
+  FileHandle screen(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(screen);
+  const HANDLE before = GetStdHandle(STD_ERROR_HANDLE);
+  SetStdHandle(STD_ERROR_HANDLE, screen.Get());
+  const COORD origin{0, 0};
+  DWORD written = 0;
+  FillConsoleOutputCharacterW(screen.Get(), L' ', 80 * 3, origin, &written);
+  SetConsoleCursorPosition(screen.Get(), origin);
+  cli::TStandardConsole().Err("Zażółć gęślą jaźń „X”\n");
+  SetStdHandle(STD_ERROR_HANDLE, before);
+  wchar_t shown[22] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(screen.Get(), shown, 21, origin, &read));
+  screen.Reset();
+  FreeConsole();
+  EXPECT_EQ(std::wstring(shown, read), L"Zażółć gęślą jaźń „X”");
+}
+
+}  // namespace
+}  // namespace palvero
