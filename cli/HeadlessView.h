@@ -3,10 +3,11 @@
 // (a row or a text per key, the three lines), and the rows the command line
 // chooses are what the selectors answer, as a user's choices in the window.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "window/KeyEditor.h"
+#include "core/KeyEditor.h"
 
 namespace palvero::cli {
 
@@ -15,6 +16,8 @@ class THeadlessView final : public TEditorView {
   int SelectedRow(int key) const override;
   std::string SelectorText(int key) const override;
   void SelectRow(int key, int row) override;
+  // The command line shows one model, the one it chose: no start state.
+  void SelectStartRow(TRadioModel, int, int) override {}
   void ShowUnlisted(int key, const std::string& text) override;
   void CloseLists() override {}
   void ShowModel(TRadioModel model) override;
@@ -23,7 +26,12 @@ class THeadlessView final : public TEditorView {
   void SetLine(TTextLine line, const std::string& text) override;
   void RepaintLine(TTextLine) override {}
   void SetSaveEnabled(bool) override {}
-  void ShowFile(TStream*) override {}
+  void ShowFile(TStream&, const THexArea&) override {}
+  void HideFile() override {}
+  // It opens the files it is given; it has no dialog, box or window.
+  std::optional<std::string> ChooseFile(const TOpenPreset&) override { return std::nullopt; }
+  void ShowMessage(const std::string&) override {}
+  void CloseWindow() override {}
 
   const std::string& Line(TTextLine line) const;
 
@@ -34,7 +42,7 @@ class THeadlessView final : public TEditorView {
   };
   std::array<TSelector, TSetupFile::KeyCount> selectors_{};
   std::vector<std::string> names_;
-  std::array<std::string, 3> lines_{};
+  std::array<std::string, 4> lines_{};  // by TTextLine
 };
 
 }  // namespace palvero::cli

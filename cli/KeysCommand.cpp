@@ -11,7 +11,8 @@
 #include "keys/Backups.h"
 #include "keys/KeyFunctionTable.h"
 #include "keys/SetupFileName.h"
-#include "window/KeyEditor.h"
+#include "core/KeyEditor.h"
+#include "resources/Version.h"
 
 namespace palvero::cli {
 namespace {
@@ -75,9 +76,15 @@ std::string Lower(std::string_view text) {
 }
 
 const char* ModelToken(TRadioModel model) { return model == TRadioModel::FTM200 ? "ftm200" : "ftm300"; }
-const char* ModelName(TRadioModel model) {
-  return model == TRadioModel::FTM200 ? palvero::texts::Ftm200 : palvero::texts::Ftm300;
-}
+const char* ModelName(TRadioModel model) { return ui::ModelRow(model).Name; }
+
+// The editor as this program runs it: no About to show, but the platform's.
+#ifdef _WIN32
+constexpr TPlatform kPlatform = TPlatform::Windows;
+#else
+constexpr TPlatform kPlatform = TPlatform::Linux;
+#endif
+constexpr int kBits = static_cast<int>(sizeof(void*) * 8);
 
 std::string Hex(std::uint8_t code) {
   char text[3];
@@ -238,7 +245,7 @@ class TRun {
   void Prepare(TKeyEditor& editor, TRadioModel model, TUiLanguage language) const {
     editor.SelectLanguage(language);
     editor.SelectModel(model);
-    if (settings_.Opener) editor.SetupFile.SetStreamOpener(settings_.Opener);
+    if (settings_.Opener) editor.SetStreamOpener(settings_.Opener);
   }
 
   void ReportSaved(const THeadlessView& view, const std::string& path) {
@@ -249,7 +256,7 @@ class TRun {
     const std::string& path = line_.Operands[0];
     const TRadioModel model = ModelFor(path);
     THeadlessView view;
-    TKeyEditor editor(view);
+    TKeyEditor editor(view, kPlatform, kBits);
     // Programs read the texts in one language whatever the user's.
     Prepare(editor, model, line_.Json ? TUiLanguage::English : settings_.Language);
     editor.Open(path);
@@ -295,7 +302,7 @@ class TRun {
       rows[k] = *row;
     }
     THeadlessView view;
-    TKeyEditor editor(view);
+    TKeyEditor editor(view, kPlatform, kBits);
     Prepare(editor, model, settings_.Language);
     editor.Open(path);
     // As a user who chooses those rows in the window; the other selectors
@@ -336,7 +343,7 @@ class TRun {
       throw TRefusal{Fill(Text(texts::OtherModels), {from, ModelName(modelFrom), to, ModelName(modelTo)})};
     const std::array<std::uint8_t, 4> codes = KeyCodesOf(from);
     THeadlessView view;
-    TKeyEditor editor(view);
+    TKeyEditor editor(view, kPlatform, kBits);
     Prepare(editor, modelTo, settings_.Language);
     editor.Open(to);
     editor.SaveCodes(codes);

@@ -1,5 +1,5 @@
 #pragma once
-// palvero-keys: the command line over the key editor (window/KeyEditor.h),
+// palvero-keys: the command line over the key editor (core/KeyEditor.h),
 // the third front end. It parses the command line, drives TKeyEditor through
 // a headless view and prints what the editor shows; the rules (the open and
 // its checks, decoding, the save and its checks, the kept copy, the texts)
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "keys/SetupFile.h"
-#include "window/Languages.h"
+#include "core/Languages.h"
 
 namespace palvero::cli {
 

@@ -2,7 +2,7 @@
 // What the command line says in its own words, in English and Polish; %s
 // stands for what is filled in, in order. The window's texts (Saved, the
 // errors of the files) come from the core as the window shows them.
-#include "window/Languages.h"
+#include "core/Languages.h"
 
 namespace palvero::cli::texts {
 

@@ -1,5 +1,5 @@
-# The Debian package of the Linux edition, made by every linux build (target
-# `deb`) into the build folder:
+# The Debian package of the Linux edition, made by a build with
+# PALVERO_PACKAGING (target `deb`) into the build folder:
 #   palvero_1.1_amd64.deb  /usr/bin/palvero, its desktop entry, the setup
 #                          files' MIME type, AppStream metadata, icon, manual
 #                          page, copyright, changelog and user guide;
@@ -9,21 +9,19 @@
 # Its files come from dist/ and resources/icons/, and are installed by
 # `cmake --install` too. The packing itself is cmake/DebPackage.cmake:
 # dependencies from dpkg-shlibdeps, file dates from SOURCE_DATE_EPOCH, owner
-# root, so that two builds of one commit give the same bytes.
-# Needs the programs' targets `palvero` and `palvero-keys`, installed into bin. Include it before
-# the targets: they get the hardening Debian builds its own packages with.
-
-# Hardening: checked buffer functions, stack protector, and relocations
-# resolved at start and read-only (relro and PIE are the compiler's default).
-add_compile_options(-fstack-protector-strong)
-add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
-add_link_options(-Wl,-z,relro -Wl,-z,now)
-
+# root, so that two builds of one commit give the same bytes. The programs
+# go in stripped; their debug information stays in the build folder
+# (palvero.debug, palvero-keys.debug).
+# Needs the programs' targets `palvero` and `palvero-keys`, installed into bin.
+if(NOT PALVERO_PACKAGING)
+  return()
+endif()
 find_program(PALVERO_DPKG_DEB dpkg-deb)
 find_program(PALVERO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(PALVERO_GZIP gzip)
 if(NOT PALVERO_DPKG_DEB OR NOT PALVERO_DPKG_SHLIBDEPS OR NOT PALVERO_GZIP)
-  message(FATAL_ERROR "dpkg-deb, dpkg-shlibdeps or gzip not found: the package needs Debian's dpkg-dev and gzip packages")
+  message(WARNING "dpkg-deb, dpkg-shlibdeps or gzip not found (Debian's dpkg-dev and gzip packages): no package is made")
+  return()
 endif()
 if(NOT PROJECT_HOMEPAGE_URL)
   message(FATAL_ERROR "project() names no HOMEPAGE_URL: the package and its metadata need one")

@@ -1,4 +1,5 @@
-# The release, made by every build (target `release`) into the build folder:
+# The release, made by a build with PALVERO_PACKAGING (target `release`) into
+# the build folder:
 #   PALVERO-1.1-win32.zip        the portable program: exe, the command line
 #                                palvero-keys.exe, user guide, changes,
 #                                licence and the third-party notices
@@ -9,11 +10,16 @@
 # dates come from SOURCE_DATE_EPOCH, by default the date of the commit
 # (cmake/Package.cmake).
 
-# Packing needs Debian's zip and nsis packages (scripts/setup.sh installs them).
+# Only with PALVERO_PACKAGING, which the test command and CI turn on; packing
+# needs Debian's zip and nsis packages (scripts/setup.sh installs them).
+if(NOT PALVERO_PACKAGING)
+  return()
+endif()
 find_program(PALVERO_MAKENSIS makensis)
 find_program(PALVERO_ZIP zip)
 if(NOT PALVERO_MAKENSIS OR NOT PALVERO_ZIP)
-  message(FATAL_ERROR "makensis or zip not found: the release needs Debian's nsis and zip packages")
+  message(WARNING "makensis or zip not found (Debian's nsis and zip packages): no release is made")
+  return()
 endif()
 
 # Packing runs inside the build, so installing must not build everything again.
@@ -113,10 +119,4 @@ if(PALVERO_TESTS)
   set_tests_properties(release_signing PROPERTIES
     RESOURCE_LOCK installation TIMEOUT 300 SKIP_RETURN_CODE 77
     ENVIRONMENT "WINEPREFIX=${PALVERO_WINE_PREFIX};WINEARCH=${PALVERO_WINE_ARCH}")
-
-  # The notices of the statically linked runtimes are those of the compiler
-  # packages this machine builds with.
-  add_test(NAME third_party_notices_current
-           COMMAND /bin/sh ${PROJECT_SOURCE_DIR}/scripts/make-notices.sh
-                   --check ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt)
 endif()

@@ -53,7 +53,8 @@ class TSetupFile {
   bool IsOpen() const { return SetupStream_ != nullptr; }
   bool Complete() const { return complete_; }
   const std::string& Path() const { return path_; }
-  TStream* SetupStream() const { return SetupStream_.get(); }
+  TStream* SetupStream() { return SetupStream_.get(); }
+  const TStream* SetupStream() const { return SetupStream_.get(); }
   std::span<const std::uint8_t> SetupData() const { return {SetupData_.get(), dataSize_}; }
 
   void SetStreamOpener(TStreamOpener opener) { opener_ = std::move(opener); }

@@ -7,17 +7,12 @@ void ReadSettings(const TSettingsCommands& commands, TSettingsStore& store) {
   // Stored preferences are a convenience: whatever goes wrong while applying
   // them leaves the window as it is, without a word to the user.
   try {
-    const std::string model = store.ReadString(ModelValueName);
-    if (model == Ftm200Token)
-      commands.SelectFtm200();
-    else if (model == Ftm300Token)
-      commands.SelectFtm300();
-
-    const std::string language = store.ReadString(LanguageValueName);
-    if (language == EnglishToken)
-      commands.SelectEnglish();
-    else if (language == PolishToken)
-      commands.SelectPolish();
+    const auto apply = [](const std::vector<TSettingsChoice>& choices, const std::string& token) {
+      for (const TSettingsChoice& choice : choices)
+        if (token == choice.Token) return choice.Select();
+    };
+    apply(commands.Models, store.ReadString(ModelValueName));
+    apply(commands.Languages, store.ReadString(LanguageValueName));
   } catch (...) {
   }
 }

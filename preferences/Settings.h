@@ -6,17 +6,23 @@
 // rules of the two passes are the same on both.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace palvero {
 
-// What the stored preferences ask of the main window.
+// A value the preferences can store, and what applying it does.
+struct TSettingsChoice {
+  const char* Token;            // as stored: "menuitem13", "PL"
+  std::function<void()> Select;  // runs the click of its menu entry
+};
+
+// What the stored preferences ask of the main window: a choice per radio
+// model and per language, and the tokens of the ones checked.
 struct TSettingsCommands {
-  std::function<void()> SelectFtm200;   // runs the click of the "FTM 200" menu entry (MenuItem13)
-  std::function<void()> SelectFtm300;   // MenuItem16
-  std::function<void()> SelectEnglish;  // MenuItem7
-  std::function<void()> SelectPolish;   // MenuItem9
-  std::function<std::string()> ModelToken;     // Ftm200Token or Ftm300Token: the checked model entry
-  std::function<std::string()> LanguageToken;  // EnglishToken or PolishToken: the checked language entry
+  std::vector<TSettingsChoice> Models;
+  std::vector<TSettingsChoice> Languages;
+  std::function<std::string()> ModelToken;     // the checked model entry's
+  std::function<std::string()> LanguageToken;  // the checked language entry's
 };
 
 inline constexpr char SettingsKeyName[] = "PALVERO";
@@ -50,8 +56,8 @@ class TSettingsStore {
 };
 
 // Readies the store (its errors raise, and nothing is read), then applies the
-// stored model and then the stored language. Only the exact tokens select
-// anything. A value that cannot be read as text, or a command that raises,
+// stored model and then the stored language. Only a choice's exact token
+// selects it. A value that cannot be read as text, or a command that raises,
 // quietly ends the reading there.
 void ReadSettings(const TSettingsCommands& commands, TSettingsStore& store);
 

@@ -8,8 +8,8 @@
 #   bench-linux.sh [BUILD_DIR] [RUNS]      (default build/linux, 15 starts)
 set -eu
 build=$(cd "${1:-build/linux}" && pwd); runs=${2:-15}
-files="$build/bench/linux/linux_setupfile_bench"
-bench="$build/bench/linux/linux_startup_bench"
+files="$build/bench/qt/linux_setupfile_bench"
+bench="$build/bench/qt/linux_startup_bench"
 for exe in "$files" "$bench"; do
   [ -x "$exe" ] || { echo "bench-linux.sh: $exe is missing: build first" >&2; exit 2; }
 done
@@ -22,6 +22,6 @@ if [ -z "${DISPLAY:-}" ]; then
   start_display || exit 2
   sleep 0.5
 fi
-QT_QPA_PLATFORM=xcb "$bench" "$build/linux/palvero" "$build/bench/linux/minimal_qt_window" "$runs" || status=$?
-"$build/bench/linux/keys_set_bench" "$build/cli/palvero-keys" "$build/bench/linux/floor_keys_set" 51 || status=$?
+QT_QPA_PLATFORM=xcb "$bench" "$build/palvero" "$build/bench/qt/minimal_qt_window" "$runs" || status=$?
+"$build/bench/qt/keys_set_bench" "$build/palvero-keys" "$build/bench/qt/floor_keys_set" 51 || status=$?
 exit $status

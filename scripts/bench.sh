@@ -47,7 +47,7 @@ status=0
 wine_env "$PALVERO_BENCH_PREFIX" "$PALVERO_BENCH_ARCH"
 server=$WINESERVER
 for name in $benches; do
-  exe="$build/bench/$name.exe"
+  exe="$build/bench/win32/$name.exe"
   echo "=== $name"
   if [ ! -f "$exe" ]; then
     echo "not built: $exe"
@@ -70,7 +70,7 @@ done
 # server-requests.awk counts each process's requests, from its first to its
 # last (the close and the settings written at the end included).
 echo "=== wineserver requests per start"
-exe="$build/bench/startup_bench.exe"
+exe="$build/bench/win32/startup_bench.exe"
 trace="$build/bench/server-trace.log"
 if [ -f "$exe" ]; then
   "$server" -k 2>/dev/null; "$server" -w 2>/dev/null

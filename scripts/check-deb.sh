@@ -91,6 +91,9 @@ $as_user lintian --fail-on error,warning --display-level '>=pedantic' "$tmp/$deb
   || fail "lintian reports errors or warnings"
 ok "lintian: no error, no warning"
 dpkg-deb -x "$deb" "$tmp/tree"
+# The program goes in stripped: its debug information stays in the build (palvero.debug).
+if objdump -h "$tmp/tree/usr/bin/palvero" | grep -q ' \.debug_'; then fail "usr/bin/palvero in $deb carries debug sections"; fi
+ok "usr/bin/palvero carries no debug sections"
 desktop-file-validate "$tmp/tree/usr/share/applications/palvero.desktop" || fail "desktop-file-validate"
 ok "desktop-file-validate usr/share/applications/palvero.desktop"
 # The MIME type the desktop entry takes, as the package defines it.

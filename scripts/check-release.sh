@@ -26,7 +26,7 @@ setup=$(sed -n 's/^[0-9a-f]\{64\}  \(.*-setup\.exe\)$/\1/p' SHA256SUMS)
 [ -n "$zip" ] && [ -n "$setup" ] || fail "SHA256SUMS lists no zip or no installer"
 [ "$(wc -l < SHA256SUMS)" -eq 2 ] || fail "SHA256SUMS lists other files than the zip and the installer"
 
-exe=window/palvero.exe
+exe=palvero.exe
 sh "$here/check-exe.sh" "$objdump" "$exe" "$arch" >/dev/null || {
   sh "$here/check-exe.sh" "$objdump" "$exe" "$arch"; fail "$exe fails its check"; }
 [ -s "$exe.debug" ] || fail "no $exe.debug beside the exe"
@@ -34,14 +34,14 @@ sh "$here/check-exe.sh" "$objdump" "$exe" "$arch" >/dev/null || {
 # Our own code among its compile units, not only the C runtime's: the program's
 # start and window, and at least one source of every folder the exe is made of.
 units=$("$objdump" --dwarf=info --dwarf-depth=1 "$exe.debug" | sed -n 's/.*DW_AT_name *: *\(([^)]*): *\)\{0,1\}//p')
-for unit in window/palvero.cpp window/Unit1.cpp; do
+for unit in win32/palvero.cpp win32/Unit1.cpp; do
   echo "$units" | grep -qx "$unit" || fail "$exe.debug has no debug information for $unit"
 done
-for folder in base keys preferences toolkit; do
+for folder in base keys preferences core toolkit; do
   echo "$units" | grep -q "^$folder/.*\.cpp$" || fail "$exe.debug has no debug information for the sources in $folder/"
 done
 "$objdump" -s -j .gnu_debuglink "$exe" | grep -q 'palvero.exe.debu' || fail "$exe does not name palvero.exe.debug"
-keys=cli/palvero-keys.exe
+keys=palvero-keys.exe
 sh "$here/check-exe.sh" "$objdump" "$keys" "$arch" console >/dev/null || {
   sh "$here/check-exe.sh" "$objdump" "$keys" "$arch" console; fail "$keys fails its check"; }
 "$objdump" -h "$keys.debug" | grep -q ' \.debug_info ' || fail "$keys.debug holds no debug information"

@@ -1,27 +1,29 @@
 #!/bin/sh
-# The commands' rules live in the shared core (window/KeyEditor.cpp): the
-# texts of the status, size and file lines, and the steps of open, load,
-# decode and save. A front end that sets one of them itself has a second copy
-# of a rule, which the other front end does not follow. Fails listing it.
+# The commands' rules live in the core (core/KeyEditor.cpp), and the compiler
+# keeps a front end from opening, loading, writing or closing the setup file
+# itself and from naming what the commands write
+# (tests/core/seam/ReachPastTheEditor.cpp). What a compiler cannot see is
+# checked here: a front end that decodes or encodes key codes itself, holds a
+# setup file of its own, or writes the commands' texts as literals of its own
+# has a second copy of a rule, which the other front ends do not follow.
+# Fails listing it.
 #   check-rules-once.sh SOURCE_DIR
 set -eu
 cd "$1"
-core=window/KeyEditor.cpp
-# What only the core may write or call.
-rules='texts::(Loaded|Saved|Reloading|SizeUnit|Label5|Label3|UnlistedCode)\b|\.(WriteBack|SetKeyCode|KeyCode|Load|Decode|Encode)\(|SetupFile\.Open\('
+core=core/KeyEditor.cpp
+# The texts the commands write, in both languages, and the steps only the core takes.
+texts='"Loaded"|"Saved"|"Reloading\.\.\."|" bytes"|" bajty"|"Plik wczytany"|"Plik zapisany"|\(not in the list\)|\(spoza listy\)|"File size: "|"Rozmiar pliku: "'
+steps='\.(Decode|Encode)\(|TSetupFile [A-Za-z_]|TSetupFile\(\)'
 status=0
-for rule in 'texts::Loaded' 'texts::Saved' 'texts::Reloading' 'texts::SizeUnit' 'texts::Label5' \
-            'texts::Label3' 'texts::UnlistedCode' 'WriteBack(' 'SetKeyCode(' 'Decode(' 'Encode(' \
-            'SetupFile.Open(' 'SetupFile.Load('; do
-  grep -qF "$rule" "$core" || { echo "$core no longer has $rule: update this check"; status=1; }
+for text in '"Loaded"' '"Saved"' '"Reloading..."' '" bytes"' '(not in the list)' 'Decode(' 'Encode('; do
+  grep -qF "$text" "$core" || { echo "$core no longer has $text: update this check"; status=1; }
 done
-# Every front end's sources: the Windows window, the Linux one and the command line.
-fronts=$(find window linux cli -name '*.cpp' -o -name '*.h' 2>/dev/null | grep -v -e '^window/KeyEditor\.' -e '^window/WindowDescription\.' -e '^window/Languages\.h$' || true)
+fronts=$(find win32 qt cli -name '*.cpp' -o -name '*.h' 2>/dev/null || true)
 [ -n "$fronts" ] || { echo "no front-end sources found"; exit 1; }
-if found=$(grep -nE "$rules" $fronts); then
-  echo "A front end sets a rule of the shared core itself:"
+if found=$(grep -nE "$texts|$steps" $fronts); then
+  echo "A front end sets a rule of the core itself:"
   echo "$found"
   status=1
 fi
-[ $status = 0 ] && echo "The commands' texts and steps are set in $core only ($(echo $fronts | wc -w) front-end files checked)."
+[ $status = 0 ] && echo "The commands' texts and steps are the core's only ($(echo $fronts | wc -w) front-end files checked)."
 exit $status

@@ -19,7 +19,7 @@ tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 [ -s "$build/SHA256SUMS" ] || fail "no release in $build"
 setup=$(sed -n 's/^[0-9a-f]\{64\}  \(.*-setup\.exe\)$/\1/p' "$build/SHA256SUMS")
 zip=$(sed -n 's/^[0-9a-f]\{64\}  \(.*\.zip\)$/\1/p' "$build/SHA256SUMS")
-unsigned() { (cd "$build" && sha256sum window/palvero.exe SHA256SUMS "$zip" "$setup"); }
+unsigned() { (cd "$build" && sha256sum palvero.exe SHA256SUMS "$zip" "$setup"); }
 before=$(unsigned)
 
 # Nothing given, nothing signed.
@@ -85,7 +85,7 @@ cmp -s "$tmp/zip/palvero.exe" "$signed/palvero.exe" || fail "the exe in signed/$
 7z e -o"$tmp/setup" "$signed/$setup" palvero.exe >/dev/null
 cmp -s "$tmp/setup/palvero.exe" "$signed/palvero.exe" || fail "the exe in signed/$setup is not the signed one"
 [ "$(unsigned)" = "$before" ] || fail "signing changed the unsigned release"
-if osslsigncode verify -CAfile "$tmp/ca.pem" -in "$build/window/palvero.exe" >/dev/null 2>&1; then
+if osslsigncode verify -CAfile "$tmp/ca.pem" -in "$build/palvero.exe" >/dev/null 2>&1; then
   fail "the unsigned exe carries a signature"
 fi
 ok "signed packages hold the signed exe; the unsigned release is unchanged"

@@ -32,7 +32,7 @@ work="$build/readme-screenshot"
 wine() { sh "$here/wine.sh" "$WINEPREFIX" "$arch" "$@"; }
 ln -sfn "$work/sdcard" "$WINEPREFIX/dosdevices/e:"
 title="PALVERO $(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
-wine "$build/window/palvero.exe" </dev/null >/dev/null 2>&1 &
+wine "$build/palvero.exe" </dev/null >/dev/null 2>&1 &
 program=$!
 trap 'kill $program 2>/dev/null || true' EXIT
 wait_for() {

@@ -2,8 +2,8 @@
 # Proves that the release is reproducible: builds it once more from a copy of
 # the sources in another folder, into another build folder, and compares it
 # byte for byte with a first build: for Windows the exe, its debug
-# information, the zip, the installer and SHA256SUMS; for Linux the Debian
-# package and SHA256SUMS.
+# information, the zip, the installer and SHA256SUMS; for Linux the program,
+# its debug information, the Debian package and SHA256SUMS.
 #   reproducible.sh [FIRST_BUILD_DIR]
 # FIRST_BUILD_DIR: a finished build of these sources, Windows or Linux (test.sh
 # passes build/win32 and build/linux, so only the second build costs time:
@@ -21,10 +21,10 @@ jobs=$(nproc)
 build_release() {
   if [ -n "$3" ]; then
     cmake -S "$1" -B "$2" -DCMAKE_TOOLCHAIN_FILE="$1/cmake/$3" \
-          -DCMAKE_BUILD_TYPE=Release -DPALVERO_TESTS=OFF >/dev/null
+          -DCMAKE_BUILD_TYPE=Release -DPALVERO_TESTS=OFF -DPALVERO_PACKAGING=ON >/dev/null
     cmake --build "$2" --target release -j "$jobs" >/dev/null
   else
-    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DPALVERO_TESTS=OFF >/dev/null
+    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DPALVERO_TESTS=OFF -DPALVERO_PACKAGING=ON >/dev/null
     cmake --build "$2" --target deb -j "$jobs" >/dev/null
   fi
 }
@@ -49,7 +49,7 @@ echo "Second build of the release: sources $copy, build $second"
 build_release "$copy" "$second" "$toolchain"
 
 status=0
-if [ -n "$toolchain" ]; then programs="window/palvero.exe window/palvero.exe.debug"; else programs=""; fi
+if [ -n "$toolchain" ]; then programs="palvero.exe palvero.exe.debug"; else programs="palvero palvero.debug"; fi
 for file in $programs SHA256SUMS $(sed 's/^[0-9a-f]*  //' "$first/SHA256SUMS"); do
   if cmp -s "$first/$file" "$second/$file"; then
     echo "identical: $file ($(wc -c < "$first/$file") bytes)"

@@ -8,7 +8,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 cd "$src"
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$(nproc)" --target palvero
-program="$src/build/linux/linux/palvero"
+program="$src/build/linux/palvero"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then exec "$program"; fi
 
 mkdir -p build/linux/screenshots

@@ -12,7 +12,7 @@ if [ "${1:-}" = linux ]; then exec sh scripts/run-linux.sh; fi
 arch=$(sh scripts/wine-arch.sh)
 cmake --preset "$arch" >/dev/null
 cmake --build --preset "$arch" -j "$(nproc)" --target palvero
-exe="build/$arch/window/palvero.exe"
+exe="build/$arch/palvero.exe"
 # A Wine prefix of the user's own for running (the tests keep theirs apart).
 run="build/$arch/run-$(id -u)"
 mkdir -p "$run" "build/$arch/screenshots"

@@ -41,7 +41,7 @@ zip=$(sed -n 's/^[0-9a-f]\{64\}  \(.*\.zip\)$/\1/p' "$build/SHA256SUMS")
 setup=$(sed -n 's/^[0-9a-f]\{64\}  \(.*-setup\.exe\)$/\1/p' "$build/SHA256SUMS")
 [ -n "$zip" ] && [ -n "$setup" ] || fail "$build/SHA256SUMS lists no zip or no installer"
 (cd "$build" && sha256sum --check --strict --quiet SHA256SUMS) || fail "the release in $build does not match its SHA256SUMS"
-exe="$build/window/palvero.exe"
+exe="$build/palvero.exe"
 product=$(sed -n 's/^CMAKE_PROJECT_NAME:STATIC=//p' "$build/CMakeCache.txt")
 source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 zip_program=$(sed -n 's/^PALVERO_ZIP:FILEPATH=//p' "$build/CMakeCache.txt")

@@ -6,9 +6,16 @@
 #   test.sh --quick [CTEST_ARGS...]  for fixing a test: builds only the preset this
 #                                    machine's Wine runs, then runs ctest with the
 #                                    arguments given (e.g. --quick -R installer)
+#   test.sh --quick linux [CTEST_ARGS...]
+#                                    the same for the Linux edition (e.g. --quick
+#                                    linux -R FileCommands)
+# --quick never installs or removes the Debian package.
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 "$src/scripts/setup.sh"
+
+quick=""
+if [ "${1:-}" = --quick ]; then quick=yes; fi
 
 # Wine lets root write read-only files, so tests run as an ordinary user.
 if [ "$(id -u)" = 0 ] && [ -z "${PALVERO_TEST_USER_RUN:-}" ]; then
@@ -25,22 +32,30 @@ if [ "$(id -u)" = 0 ] && [ -z "${PALVERO_TEST_USER_RUN:-}" ]; then
        sh "$src/scripts/test.sh" "$@" || status=$?
   # Installing the Debian package needs root: its checks and round trip run
   # here, on the package that the ordinary user's run built.
-  sh "$src/scripts/check-deb.sh" "$src/build/linux" || status=$?
+  [ -n "$quick" ] || sh "$src/scripts/check-deb.sh" "$src/build/linux" || status=$?
   exit $status
 fi
 
 cd "$src"
+# The test command makes the release packages too.
+configure() { cmake --preset "$1" -DPALVERO_PACKAGING=ON >/dev/null; }
 arch=$(sh scripts/wine-arch.sh)
-if [ "${1:-}" = --quick ]; then
+if [ -n "$quick" ]; then
   shift
-  cmake --preset "$arch" >/dev/null
+  if [ "${1:-}" = linux ]; then
+    shift
+    configure linux
+    cmake --build --preset linux -j "$(nproc)"
+    exec ctest --preset linux "$@"
+  fi
+  configure "$arch"
   cmake --build --preset "$arch" -j "$(nproc)"
   exec sh scripts/session.sh "build/$arch" "$arch" \
        ctest --test-dir "build/$arch" --output-on-failure "$@"
 fi
 # The release build is always 32-bit; the tests run on the build this Wine can run.
 for preset in win32 $([ "$arch" = win64 ] && echo win64); do
-  cmake --preset "$preset" >/dev/null
+  configure "$preset"
   cmake --build --preset "$preset" -j "$(nproc)"
 done
 # The release (checked here too when Wine cannot run it): SHA256SUMS, the zip
@@ -60,7 +75,7 @@ sh scripts/session.sh "build/$arch" "$arch" \
    ctest --test-dir "build/$arch" --output-on-failure -j 2 "$@" || status=$?
 # The native Linux edition: its own preset, its tests on Qt's offscreen
 # platform, and its end-to-end test on a private Xvfb.
-cmake --preset linux >/dev/null
+configure linux
 cmake --build --preset linux -j "$(nproc)"
 ctest --preset linux -j 2 "$@" || status=$?
 # Its Debian package: a second build of the same commit gives the same bytes;

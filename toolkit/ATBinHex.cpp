@@ -15,11 +15,6 @@ using namespace hexview;
 namespace {
 
 constexpr wchar_t kClassName[] = L"PalveroATBinHex";
-// Lines read beyond each side of the window, so that small scrolls find their
-// bytes already held.
-constexpr std::int64_t kMarginLines = 256;
-// Scroll bar positions are ints; a larger file moves several lines a unit.
-constexpr std::int64_t kMaxScrollUnits = std::int64_t{1} << 30;
 
 // The window gives two alternating hex colours, both the same green.
 constexpr COLORREF kHexColours[2] = {RGB(0, 128, 0), RGB(0, 128, 0)};
@@ -41,7 +36,11 @@ TATBinHex::TATBinHex(TForm& parent, std::string name, int left, int top, int wid
   Create(std::move(name), left, top, width, height);
 }
 
-TATBinHex::TATBinHex(TForm& parent) : TControl(parent) {}
+TATBinHex::TATBinHex(TForm& parent)
+    : TControl(parent), model_([this] {
+        const RECT client = Client();
+        return THexClient{client.right, client.bottom};
+      }) {}
 
 void TATBinHex::Create(std::string name, int left, int top, int width, int height) {
   Register(std::move(name));
@@ -67,14 +66,13 @@ void TATBinHex::Create(std::string name, int left, int top, int width, int heigh
     GetTextMetricsW(screen.Get(), &metrics);
     SIZE digit{};
     GetTextExtentPoint32W(screen.Get(), L"0", 1, &digit);
-    layout_ = THexLayout::FromMetrics(digit.cx, metrics.tmHeight + metrics.tmExternalLeading,
-                                      THexColumns::ForSize(size_));
+    model_.SetMetrics(digit.cx, metrics.tmHeight + metrics.tmExternalLeading);
   }
 
   // The layout is ready before the window: it is used from the first WM_SIZE.
   CreateHandle(kClassName, WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS, 0,
                left, top, width, height, "");
-  EnsureShown();
+  model_.EnsureShown();
   UpdateScrollBars();
 }
 
@@ -93,8 +91,7 @@ LRESULT TATBinHex::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_ERASEBKGND:
       return 1;  // painting covers every pixel
     case WM_SIZE:
-      horizontalOffset_ = std::min(horizontalOffset_, layout_.MaxHorizontalOffset(Client().right));
-      EnsureShown();
+      model_.Resized();
       UpdateScrollBars();
       Invalidate();
       return 0;
@@ -114,7 +111,7 @@ LRESULT TATBinHex::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
       return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
       SetFocus(window);
-      if (const auto byte = ByteAtPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
+      if (const auto byte = model_.ByteAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
         dragAnchor_ = *byte;
         SetCapture(window);
         SelectTo(*byte);
@@ -122,7 +119,7 @@ LRESULT TATBinHex::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_MOUSEMOVE:
       if (dragAnchor_)
-        if (const auto byte = ByteAtPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) SelectTo(*byte);
+        if (const auto byte = model_.ByteAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) SelectTo(*byte);
       return 0;
     case WM_LBUTTONUP:
       if (dragAnchor_) ReleaseCapture();
@@ -150,151 +147,59 @@ void TATBinHex::Invalidate() {
   if (Handle()) InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-int TATBinHex::VisibleLines() const { return layout_.FullLines(Client().bottom); }
+void TATBinHex::Moved() {
+  UpdateScrollBars();
+  Invalidate();
+}
 
 // --------------------------------------------------------------- the stream
 
 void TATBinHex::OpenStream(TStream* stream, bool redraw) {
-  if (stream == stream_) return;
-  Show(stream, 0, redraw);
-}
-
-void TATBinHex::Reload() { Show(stream_, topLine_, true); }
-
-void TATBinHex::Show(TStream* stream, std::int64_t topLine, bool redraw) {
+  if (stream == model_.Stream()) return;
   if (redraw) Invalidate();
-  std::int64_t size = 0;
+  dragAnchor_.reset();
   try {
-    size = stream ? SizeOf(*stream) : 0;
+    model_.Open(stream);
   } catch (...) {
-    stream_ = nullptr;
-    size_ = 0;
-    ResetView(0);
+    UpdateScrollBars();
     throw;
   }
-  stream_ = stream;
-  size_ = size;
-  ResetView(ClampTopLine(topLine, size_));
-}
-
-// The stream's own error would name what the stream was doing when it failed
-// (for a file, an open that went well long ago): the view says in words of
-// its own that it could not show the file, with the system's reason.
-std::int64_t TATBinHex::SizeOf(TStream& stream) {
-  constexpr const char* kCannotShow = "The hex view could not show the file";
-  try {
-    return stream.Size();
-  } catch (const EWin32Error& error) {
-    throw EWin32Error(kCannotShow, error.ErrorCode());
-  } catch (const std::exception& error) {
-    throw Exception(std::string(kCannotShow) + ": " + error.what());
-  }
-}
-
-void TATBinHex::ResetView(std::int64_t topLine) {
-  topLine_ = topLine;
-  horizontalOffset_ = 0;
-  selection_ = {};
-  dragAnchor_.reset();
-  block_ = {};
-  layout_.Columns = THexColumns::ForSize(size_);
-  EnsureShown();
   UpdateScrollBars();
 }
 
-// Reads the lines on screen, with a margin, unless their bytes are held
-// already. Bytes a read could not give are not held: the next paint or
-// scroll asks for them again, so a file that reads again shows again.
-void TATBinHex::EnsureShown() {
-  if (!stream_ || size_ <= 0) return;
-  const std::int64_t first = topLine_ * kHexBytesPerLine;
-  const std::int64_t last =
-      std::min(size_, (topLine_ + layout_.ShownLines(Client().bottom)) * kHexBytesPerLine);
-  const std::int64_t held = block_.Start + static_cast<std::int64_t>(block_.Bytes.size());
-  if (block_.Start <= first && last <= held && held > block_.Start) return;
-  ReadBlock(std::max<std::int64_t>(0, first - kMarginLines * kHexBytesPerLine),
-            std::min(size_, last + kMarginLines * kHexBytesPerLine));
-}
-
-// Through ReadAt only: the position belongs to the stream's owner.
-void TATBinHex::ReadBlock(std::int64_t from, std::int64_t to) {
-  block_.Start = from;
-  block_.Bytes.resize(static_cast<std::size_t>(to - from));
-  std::size_t got = 0;
+void TATBinHex::Reload() {
+  Invalidate();
+  dragAnchor_.reset();
   try {
-    while (got < block_.Bytes.size()) {
-      const std::size_t wanted = block_.Bytes.size() - got;
-      const std::size_t read =
-          stream_->ReadAt(from + static_cast<std::int64_t>(got), block_.Bytes.data() + got, wanted);
-      if (read == 0) break;
-      got += std::min(read, wanted);
-    }
-  } catch (const std::exception&) {
-    // A stream that cannot be read here: its bytes are shown as nothing.
+    model_.Reload();
+  } catch (...) {
+    UpdateScrollBars();
+    throw;
   }
-  block_.Bytes.resize(got);
-}
-
-std::span<const std::uint8_t> TATBinHex::LineBytes(std::int64_t line) const {
-  const std::int64_t from = line * kHexBytesPerLine;
-  const std::int64_t held = block_.Start + static_cast<std::int64_t>(block_.Bytes.size());
-  if (from < block_.Start || from >= held) return {};
-  const std::int64_t to = std::min({from + kHexBytesPerLine, held, size_});
-  return std::span<const std::uint8_t>(block_.Bytes).subspan(static_cast<std::size_t>(from - block_.Start),
-                                                             static_cast<std::size_t>(to - from));
-}
-
-std::wstring TATBinHex::ShownLineText(int row) {
-  const std::int64_t line = topLine_ + row;
-  if (!stream_ || size_ <= 0 || row < 0 || line > LastLine(size_)) return {};
-  EnsureShown();
-  return FormatHexLine(line * kHexBytesPerLine, LineBytes(line), layout_.Columns);
+  UpdateScrollBars();
 }
 
 // ---------------------------------------------------------- scroll, select
 
 void TATBinHex::SetTopLine(std::int64_t line) {
-  const std::int64_t top = ClampTopLine(line, size_);
-  if (top == topLine_) return;
-  topLine_ = top;
-  EnsureShown();
-  UpdateScrollBars();
-  Invalidate();
+  if (model_.SetTopLine(line)) Moved();
 }
 
-void TATBinHex::SetHorizontalOffset(int offset, bool redraw) {
-  const int clamped = std::clamp(offset, 0, layout_.MaxHorizontalOffset(Client().right));
-  if (clamped == horizontalOffset_) return;
-  horizontalOffset_ = clamped;
-  UpdateScrollBars();
-  if (redraw) Invalidate();
+void TATBinHex::SetHorizontalOffset(int offset) {
+  if (model_.SetHorizontalOffset(offset)) Moved();
 }
 
-void TATBinHex::ShowByteSideways(std::int64_t position, int indentChars, bool redraw) {
-  const int width = Client().right;
-  const int column = layout_.Columns.HexOf(static_cast<int>(position % kHexBytesPerLine));
-  SetHorizontalOffset(SidewaysOffsetFor(column, horizontalOffset_, layout_.FullChars(width), indentChars,
-                                        layout_.MaxHorizontalOffset(width)),
-                      redraw);
-}
-
-void TATBinHex::Scroll(std::int64_t position, int indentLines, int indentChars, bool redraw) {
-  SetTopLine(TopLineFor(position, indentLines, size_));
-  Invalidate();
-  if (size_ > 0) ShowByteSideways(std::clamp<std::int64_t>(position, 0, size_ - 1), indentChars, redraw);
+void TATBinHex::Scroll(std::int64_t position, int indentLines, int indentChars, bool) {
+  model_.Scroll(position, indentLines, indentChars);
+  Moved();
 }
 
 void TATBinHex::SetSelection(std::int64_t start, std::int64_t length, bool scroll, bool fireEvent) {
-  const auto selection = ClampSelection(start, length, size_);
-  if (!selection) return;
-  const bool changed = *selection != selection_;
-  selection_ = *selection;
-  if (scroll) {
-    SetTopLine(TopLineShowing(selection_.Start / kHexBytesPerLine, topLine_, VisibleLines(), size_));
-    ShowByteSideways(selection_.Start, 0, true);
-  }
-  Invalidate();
-  if (changed && fireEvent && OnSelectionChange) OnSelectionChange();
+  const std::optional<bool> changed = model_.SetSelection(start, length);
+  if (!changed) return;
+  if (scroll) model_.ScrollToSelection();
+  Moved();
+  if (*changed && fireEvent && OnSelectionChange) OnSelectionChange();
 }
 
 // Only a bar whose numbers changed is set: under Wine each redrawn bar costs
@@ -315,31 +220,32 @@ void TATBinHex::SetScrollBar(int bar, const TScrollBar& wanted) {
 void TATBinHex::UpdateScrollBars() {
   if (!Handle()) return;
   const RECT client = Client();
-  linesPerScrollUnit_ = LastLine(size_) / kMaxScrollUnits + 1;
-  const int page = std::max(1, static_cast<int>(layout_.FullLines(client.bottom) / linesPerScrollUnit_));
+  const THexLayout& layout = model_.Layout();
+  const std::int64_t linesPerUnit = model_.LinesPerScrollUnit();
+  const std::int64_t lastLine = LastLine(model_.Size());
+  const int page = std::max(1, static_cast<int>(layout.FullLines(client.bottom) / linesPerUnit));
   // The top line may go down to the last line, so the range ends a page later.
-  SetScrollBar(SB_VERT, {static_cast<int>(LastLine(size_) / linesPerScrollUnit_) + page - 1, page,
-                         static_cast<int>(topLine_ / linesPerScrollUnit_)});
-  SetScrollBar(SB_HORZ,
-               {layout_.Columns.LineChars() - 1, layout_.FullChars(client.right), horizontalOffset_});
+  SetScrollBar(SB_VERT, {static_cast<int>(lastLine / linesPerUnit) + page - 1, page,
+                         static_cast<int>(model_.TopLine() / linesPerUnit)});
+  SetScrollBar(SB_HORZ, {layout.Columns.LineChars() - 1, layout.FullChars(client.right), model_.HorizontalOffset()});
 }
 
 void TATBinHex::OnVScroll(int code) {
   const std::int64_t page = VisibleLines();
   switch (code) {
-    case SB_LINEUP: SetTopLine(topLine_ - 1); break;
-    case SB_LINEDOWN: SetTopLine(topLine_ + 1); break;
-    case SB_PAGEUP: SetTopLine(topLine_ - page); break;
-    case SB_PAGEDOWN: SetTopLine(topLine_ + page); break;
+    case SB_LINEUP: SetTopLine(model_.TopLine() - 1); break;
+    case SB_LINEDOWN: SetTopLine(model_.TopLine() + 1); break;
+    case SB_PAGEUP: SetTopLine(model_.TopLine() - page); break;
+    case SB_PAGEDOWN: SetTopLine(model_.TopLine() + page); break;
     case SB_TOP: SetTopLine(0); break;
-    case SB_BOTTOM: SetTopLine(LastLine(size_)); break;
+    case SB_BOTTOM: SetTopLine(LastLine(model_.Size())); break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
       SCROLLINFO info{};
       info.cbSize = sizeof info;
       info.fMask = SIF_TRACKPOS;
       GetScrollInfo(Handle(), SB_VERT, &info);  // 32-bit, unlike the message's 16
-      SetTopLine(info.nTrackPos * linesPerScrollUnit_);
+      SetTopLine(info.nTrackPos * model_.LinesPerScrollUnit());
       break;
     }
     default: break;
@@ -347,21 +253,22 @@ void TATBinHex::OnVScroll(int code) {
 }
 
 void TATBinHex::OnHScroll(int code) {
-  const int page = layout_.FullChars(Client().right);
+  const THexLayout& layout = model_.Layout();
+  const int page = layout.FullChars(Client().right);
   switch (code) {
-    case SB_LINELEFT: SetHorizontalOffset(horizontalOffset_ - 1, true); break;
-    case SB_LINERIGHT: SetHorizontalOffset(horizontalOffset_ + 1, true); break;
-    case SB_PAGELEFT: SetHorizontalOffset(horizontalOffset_ - page, true); break;
-    case SB_PAGERIGHT: SetHorizontalOffset(horizontalOffset_ + page, true); break;
-    case SB_LEFT: SetHorizontalOffset(0, true); break;
-    case SB_RIGHT: SetHorizontalOffset(layout_.Columns.LineChars(), true); break;
+    case SB_LINELEFT: SetHorizontalOffset(model_.HorizontalOffset() - 1); break;
+    case SB_LINERIGHT: SetHorizontalOffset(model_.HorizontalOffset() + 1); break;
+    case SB_PAGELEFT: SetHorizontalOffset(model_.HorizontalOffset() - page); break;
+    case SB_PAGERIGHT: SetHorizontalOffset(model_.HorizontalOffset() + page); break;
+    case SB_LEFT: SetHorizontalOffset(0); break;
+    case SB_RIGHT: SetHorizontalOffset(layout.Columns.LineChars()); break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
       SCROLLINFO info{};
       info.cbSize = sizeof info;
       info.fMask = SIF_TRACKPOS;
       GetScrollInfo(Handle(), SB_HORZ, &info);
-      SetHorizontalOffset(info.nTrackPos, true);
+      SetHorizontalOffset(info.nTrackPos);
       break;
     }
     default: break;
@@ -376,7 +283,7 @@ void TATBinHex::OnMouseWheel(int delta) {
   wheelRemainder_ %= WHEEL_DELTA;
   if (notches == 0) return;
   const std::int64_t step = lines == WHEEL_PAGESCROLL ? VisibleLines() : static_cast<std::int64_t>(lines);
-  SetTopLine(topLine_ - notches * step);
+  SetTopLine(model_.TopLine() - notches * step);
 }
 
 void TATBinHex::OnKeyDown(WPARAM key) {
@@ -392,15 +299,6 @@ void TATBinHex::OnKeyDown(WPARAM key) {
     case VK_END: control ? OnVScroll(SB_BOTTOM) : OnHScroll(SB_RIGHT); break;
     default: break;
   }
-}
-
-std::optional<std::int64_t> TATBinHex::ByteAtPoint(int x, int y) const {
-  if (!stream_ || y < 0) return std::nullopt;
-  const auto index = layout_.Columns.ByteAt(layout_.ColumnAt(x, horizontalOffset_));
-  if (!index) return std::nullopt;
-  const std::int64_t position = (topLine_ + y / layout_.LineHeight) * kHexBytesPerLine + *index;
-  if (position >= size_) return std::nullopt;
-  return position;
 }
 
 void TATBinHex::SelectTo(std::int64_t position) {
@@ -433,32 +331,34 @@ void TATBinHex::DrawLines(HDC dc, const RECT& client) {
   const COLORREF window = GetSysColor(COLOR_WINDOW);
   BrushHandle background(CreateSolidBrush(window));
   FillRect(dc, &client, background.Get());
-  if (!stream_ || size_ <= 0) return;
-  EnsureShown();
+  if (!model_.Stream() || model_.Size() <= 0) return;
+  model_.EnsureShown();
+  const THexLayout& layout = model_.Layout();
 
   SelectedObject font(dc, font_.Get());
   SetBkMode(dc, OPAQUE);
   const COLORREF foreground[] = {GetSysColor(COLOR_WINDOWTEXT), kHexColours[0], kHexColours[1],
                                  GetSysColor(COLOR_HIGHLIGHTTEXT)};
   const COLORREF back[] = {window, window, window, GetSysColor(COLOR_HIGHLIGHT)};
-  const THexColumns& columns = layout_.Columns;
-  const std::int64_t selectionEnd = selection_.Start + selection_.Length;
+  const THexColumns& columns = layout.Columns;
+  const std::int64_t selectionEnd = model_.Selection().Start + model_.Selection().Length;
   std::vector<std::uint8_t> styles;
   // Every character takes one cell, even in a font that is not quite fixed.
-  const std::vector<INT> advances(static_cast<std::size_t>(columns.LineChars()), layout_.CharWidth);
+  const std::vector<INT> advances(static_cast<std::size_t>(columns.LineChars()), layout.CharWidth);
 
-  const int rows = layout_.ShownLines(client.bottom);
+  const int rows = layout.ShownLines(client.bottom);
   for (int row = 0; row < rows; ++row) {
-    const std::int64_t line = topLine_ + row;
-    if (line > LastLine(size_)) break;
+    const std::int64_t line = model_.TopLine() + row;
+    if (line > LastLine(model_.Size())) break;
     const std::int64_t offset = line * kHexBytesPerLine;
-    const auto bytes = LineBytes(line);
-    const std::wstring text = FormatHexLine(offset, bytes, columns);
+    const auto bytes = model_.LineBytes(line);
+    const std::string shown = FormatHexLine(offset, bytes, columns);
+    const std::wstring text(shown.begin(), shown.end());  // ASCII only
 
     styles.assign(text.size(), kPlain);
     const auto selected = [&](int i) {
       const std::int64_t at = offset + i;
-      return at >= selection_.Start && at < selectionEnd;
+      return at >= model_.Selection().Start && at < selectionEnd;
     };
     for (int i = 0; i < static_cast<int>(bytes.size()); ++i) {
       const auto hex = static_cast<std::size_t>(columns.HexOf(i));
@@ -470,12 +370,12 @@ void TATBinHex::DrawLines(HDC dc, const RECT& client) {
       if (on) styles[static_cast<std::size_t>(columns.TextOf(i))] = kSelected;
     }
 
-    const int y = layout_.Y(row);
+    const int y = layout.Y(row);
     for (std::size_t from = 0; from < text.size();) {
       std::size_t to = from + 1;
       while (to < text.size() && styles[to] == styles[from]) ++to;
-      const int x = layout_.X(static_cast<int>(from), horizontalOffset_);
-      const RECT cell{x, y, x + static_cast<int>(to - from) * layout_.CharWidth, y + layout_.LineHeight};
+      const int x = layout.X(static_cast<int>(from), model_.HorizontalOffset());
+      const RECT cell{x, y, x + static_cast<int>(to - from) * layout.CharWidth, y + layout.LineHeight};
       if (cell.right > 0 && cell.left < client.right) {
         SetTextColor(dc, foreground[styles[from]]);
         SetBkColor(dc, back[styles[from]]);

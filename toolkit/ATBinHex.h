@@ -1,9 +1,9 @@
 #pragma once
 // The hex view: a read-only dump of a stream lent to it, 16 bytes a line as
 //   00000250: 5F 17 DC DC 00 01 ...  _.......
-// It never owns or writes the stream, nor moves its position: it reads with
-// ReadAt, in blocks, and only around what it shows, so a huge file paints as
-// fast as a small one.
+// over the shared model (core/HexModel.h), which reads the stream only with
+// ReadAt and only around what is shown. This window paints it, keeps its
+// scroll bars and takes the mouse and the keys.
 #include <windows.h>
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "toolkit/Control.h"
-#include "toolkit/HexGeometry.h"
+#include "core/HexModel.h"
 #include "toolkit/GuiHandles.h"
 #include "base/Stream.h"
 
@@ -45,40 +45,25 @@ class TATBinHex : public TControl {
 
   std::function<void()> OnSelectionChange;
 
-  std::int64_t TopOffset() const { return topLine_ * kHexBytesPerLine; }
-  int HorizontalOffset() const { return horizontalOffset_; }
-  std::int64_t SelectionStart() const { return selection_.Start; }
-  std::int64_t SelectionLength() const { return selection_.Length; }
-  TStream* Stream() const { return stream_; }
-  std::int64_t FileSize() const { return size_; }
-  const THexLayout& Layout() const { return layout_; }
+  std::int64_t TopOffset() const { return model_.TopOffset(); }
+  int HorizontalOffset() const { return model_.HorizontalOffset(); }
+  std::int64_t SelectionStart() const { return model_.Selection().Start; }
+  std::int64_t SelectionLength() const { return model_.Selection().Length; }
+  TStream* Stream() const { return model_.Stream(); }
+  std::int64_t FileSize() const { return model_.Size(); }
+  const THexLayout& Layout() const { return model_.Layout(); }
   // Whole lines that fit in the window.
-  int VisibleLines() const;
+  int VisibleLines() const { return model_.VisibleLines(); }
   // The text of the row-th line on screen as painted; empty past the end.
-  std::wstring ShownLineText(int row);
+  std::string ShownLineText(int row) { return model_.LineText(row); }
 
  private:
-  // What was read: Bytes from Start.
-  struct TBlock {
-    std::int64_t Start = 0;
-    std::vector<std::uint8_t> Bytes;
-  };
-
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   RECT Client() const;
   void Invalidate();
-  // Shows stream (or nothing) from topLine; a size that cannot be read
-  // leaves the view empty and raises.
-  void Show(TStream* stream, std::int64_t topLine, bool redraw);
-  static std::int64_t SizeOf(TStream& stream);
-  void ResetView(std::int64_t topLine);
-  void EnsureShown();
-  void ReadBlock(std::int64_t from, std::int64_t to);
-  std::span<const std::uint8_t> LineBytes(std::int64_t line) const;
-  void SetTopLine(std::int64_t line);
-  void SetHorizontalOffset(int offset, bool redraw);
-  void ShowByteSideways(std::int64_t position, int indentChars, bool redraw);
+  // After the model moved: the scroll bars follow, the window repaints.
+  void Moved();
   // What a scroll bar was last given.
   struct TScrollBar {
     int Max = -1;
@@ -91,21 +76,15 @@ class TATBinHex : public TControl {
   void Paint(HDC dc, const RECT& area);
   void DrawLines(HDC dc, const RECT& client);
 
+  void SetTopLine(std::int64_t line);
+  void SetHorizontalOffset(int offset);
   void OnVScroll(int code);
   void OnHScroll(int code);
   void OnMouseWheel(int delta);
   void OnKeyDown(WPARAM key);
-  std::optional<std::int64_t> ByteAtPoint(int x, int y) const;
   void SelectTo(std::int64_t position);
 
-  TStream* stream_ = nullptr;
-  std::int64_t size_ = 0;
-  std::int64_t topLine_ = 0;
-  int horizontalOffset_ = 0;
-  THexSelection selection_;
-  TBlock block_;
-  THexLayout layout_;
-  std::int64_t linesPerScrollUnit_ = 1;
+  THexModel model_;
   TScrollBar vertical_, horizontal_;
   int wheelRemainder_ = 0;
   std::optional<std::int64_t> dragAnchor_;

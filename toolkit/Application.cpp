@@ -9,7 +9,7 @@
 #include "BoxPlacement.h"
 #include "Callback.h"
 #include "ErrorBox.h"
-#include "ErrorBoxText.h"
+#include "core/ErrorBoxText.h"
 #include "Form.h"
 #include "base/Utf.h"
 

@@ -11,13 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/ErrorBoxText.h"
+
 namespace palvero {
 
 class TForm;
-
-// The exit code of a process that Abort in the error box ended, unlike any
-// other end of it: 0 and 1 from the program's main function, 3 from abort().
-inline constexpr UINT kAbortExitCode = 0xAB;
 
 class TApplication {
  public:

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "toolkit/ErrorBoxText.h"
+#include "core/ErrorBoxText.h"
 
 namespace palvero {
 

@@ -160,6 +160,12 @@ HWND TForm::WindowBefore(const TControl& control) const {
   return nullptr;
 }
 
+TControl* TForm::FindControl(std::string_view name) const {
+  for (TControl* control : controls_)
+    if (control && control->Name() == name) return control;
+  return nullptr;
+}
+
 TControl* TForm::ControlFromHandle(HWND child) const {
   for (TControl* control : controls_)
     if (control && control->Handle() == child) return control;

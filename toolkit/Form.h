@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/GuiHandles.h"
@@ -64,6 +65,8 @@ class TForm : public TWindow {
   // window (nullptr for none): a window made later goes just after it, so
   // that the Tab order is the order of registration.
   HWND WindowBefore(const TControl& control) const;
+  // The control of that name; nullptr for none.
+  TControl* FindControl(std::string_view name) const;
 
  private:
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

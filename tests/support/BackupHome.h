@@ -10,11 +10,7 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
 #include "support/TestFiles.h"
-#else
-#include "support/Files.h"
-#endif
 
 namespace palvero::test {
 
