@@ -16,6 +16,10 @@ std::string OpenAction(const std::string& path) { return "Unable to open file \"
 EListError::EListError(int index)
     : Exception("List index (" + std::to_string(index) + ") out of bounds") {}
 
+EFileChangedError::EFileChangedError(const std::string& path, const std::string& what)
+    : EStreamError("The file \"" + path + "\" " + what +
+                   "; nothing was written. Open the file again to save your choices into it") {}
+
 #ifdef _WIN32
 
 // Some refusals come with no code (a window whose creation its procedure

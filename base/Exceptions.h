@@ -34,11 +34,13 @@ class EWriteError : public EStreamError {
   EWriteError() : EStreamError("Stream write error") {}
 };
 
-// The file behind an open stream is no longer the one that was opened (it was
-// deleted, replaced or cut by another program): nothing has been written.
+// A save found the file behind its stream no longer the one opened, as it was
+// loaded (another program deleted, replaced, cut or wrote it), or could not
+// check it; nothing has been written:
+//   The file "PATH" WHAT; nothing was written. Open the file again to save your choices into it
 class EFileChangedError : public EStreamError {
  public:
-  using EStreamError::EStreamError;
+  EFileChangedError(const std::string& path, const std::string& what);
 };
 
 #ifdef _WIN32

@@ -1,6 +1,7 @@
 #include "PosixFileStream.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +33,7 @@ namespace {
 // One read or write moves at most this much (what Linux moves at most anyway).
 constexpr std::size_t kMaxTransfer = 0x7ffff000;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 }  // namespace
 
@@ -58,9 +59,21 @@ TPosixFileStream::TPosixFileStream(const std::string& path) : path_(path) {
     if (error == EAGAIN || error == EACCES) throw EFOpenError(path, error, HeldByAnotherProgram);
     throw EFOpenError(path, error);
   }
+  // flock locks live beside fcntl's and never meet them: a program that locks
+  // with flock is stopped only by a flock lock.
+  int locked;
+  while ((locked = ::flock(fd_.Get(), LOCK_EX | LOCK_NB)) == -1 && errno == EINTR) {
+  }
+  if (locked == -1) {
+    const int error = errno;
+    if (error == EWOULDBLOCK) throw EFOpenError(path, error, HeldByAnotherProgram);
+    throw EFOpenError(path, error);
+  }
   device_ = status.st_dev;
   inode_ = status.st_ino;
   openedSize_ = status.st_size;
+  modified_ = status.st_mtim;
+  changed_ = status.st_ctim;
 }
 
 std::int64_t TPosixFileStream::Size() {
@@ -107,22 +120,32 @@ std::size_t TPosixFileStream::ReadAt(std::int64_t offset, void* buffer, std::siz
 bool TPosixFileStream::Flush() { return ::fsync(fd_.Get()) == 0; }
 
 void TPosixFileStream::VerifyIdentity() {
-  const std::string file = "The file " + Quoted(path_);
-  const std::string nothingWritten = "; nothing was written. Open the file again to save your choices into it";
   struct stat held {};
   if (::fstat(fd_.Get(), &held) != 0)
-    throw EFileChangedError(file + " can no longer be checked: " + SystemErrorText(errno) + nothingWritten);
+    throw EFileChangedError(path_, "can no longer be checked: " + SystemErrorText(errno));
   struct stat named {};
   if (::stat(path_.c_str(), &named) != 0) {
     const int error = errno;
-    if (held.st_nlink == 0) throw EFileChangedError(file + " was deleted by another program" + nothingWritten);
-    throw EFileChangedError(file + " is no longer there (" + SystemErrorText(error) + ")" + nothingWritten);
+    if (held.st_nlink == 0) throw EFileChangedError(path_, "was deleted by another program");
+    throw EFileChangedError(path_, "is no longer there (" + SystemErrorText(error) + ")");
   }
   if (named.st_dev != device_ || named.st_ino != inode_ || held.st_nlink == 0)
-    throw EFileChangedError(file + " was replaced by another file" + nothingWritten);
+    throw EFileChangedError(path_, "was replaced by another file");
   if (held.st_size != openedSize_)
-    throw EFileChangedError(file + " was changed by another program: it is now " + std::to_string(held.st_size) +
-                            " bytes long, it was " + std::to_string(openedSize_) + nothingWritten);
+    throw EFileChangedError(path_, "was changed by another program: it is now " + std::to_string(held.st_size) +
+                                       " bytes long, it was " + std::to_string(openedSize_));
+  // Any write moves both times; a program can set the modification time back,
+  // but never the change time.
+  if (!SameTime(held.st_mtim, modified_) || !SameTime(held.st_ctim, changed_))
+    throw EFileChangedError(path_, "was changed by another program since it was loaded");
+}
+
+void TPosixFileStream::RememberState() {
+  struct stat status {};
+  // A file that cannot be looked at now fails the next VerifyIdentity, which says so.
+  if (::fstat(fd_.Get(), &status) != 0) return;
+  modified_ = status.st_mtim;
+  changed_ = status.st_ctim;
 }
 
 }  // namespace palvero

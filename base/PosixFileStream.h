@@ -1,11 +1,14 @@
 #pragma once
 // An existing regular file opened for reading and writing, never created, and
 // held against other programs as far as Linux lets a program hold a file: a
-// write lock over the whole file on the open file description (F_OFD_SETLK).
-// Every program that asks for a lock is refused while this one stands; one
-// that asks for none is not stopped. Since others can still delete, cut or
-// replace the file, VerifyIdentity tells whether it is still the one opened.
+// write lock over the whole file on the open file description (F_OFD_SETLK),
+// which stops fcntl and lockf locks, and a flock lock, which stops flock's.
+// Every program that asks for a lock is refused while these stand; one that
+// asks for none is not stopped. Since others can still delete, cut, replace or
+// write the file, VerifyIdentity tells whether it is still the one opened, as
+// it was loaded.
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstdint>
 #include <string>
@@ -50,8 +53,12 @@ class TPosixFileStream : public TStream {
   // fsync: true only once the device has the data.
   bool Flush() override;
   // The path still names this very file (device and inode), it has not been
-  // deleted, and its length is the one it had when it was opened.
+  // deleted, its length is the one it had when it was opened, and its
+  // modification and change times are those RememberState saw.
   void VerifyIdentity() override;
+  void RememberState() override;
+  // Locks are advisory: a program that asks for none writes all the same.
+  bool OthersMayWrite() const override { return true; }
 
   // The words of a refused open when another program holds the file.
   static const char* const HeldByAnotherProgram;
@@ -62,6 +69,7 @@ class TPosixFileStream : public TStream {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   std::int64_t openedSize_ = 0;
+  timespec modified_{}, changed_{};
 };
 
 }  // namespace palvero

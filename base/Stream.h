@@ -29,9 +29,15 @@ class TStream {
   // Pushes written data to the device; false when it cannot.
   virtual bool Flush() { return true; }
   // Raises EFileChangedError when the file behind the stream is no longer the
-  // one that was opened, as it was opened. Where the system keeps other
-  // programs away from an open file, nothing can change it: nothing to check.
+  // one that was opened, as it was when RememberState last looked at it. Where
+  // the system keeps other programs away from an open file, nothing can change
+  // it: nothing to check.
   virtual void VerifyIdentity() {}
+  // Takes the file as it stands now as the state VerifyIdentity expects: after
+  // a load, and after each write of this program's own.
+  virtual void RememberState() {}
+  // Whether other programs can write the file while this stream holds it.
+  virtual bool OthersMayWrite() const { return false; }
 
   void ReadBuffer(void* buffer, std::size_t count);         // EReadError
   void WriteBuffer(const void* buffer, std::size_t count);  // EWriteError

@@ -25,6 +25,14 @@ constexpr TTextPair kAboutLinux{
     PALVERO_TITLE ", the native %d-bit edition for Linux, written by the " PALVERO_PRODUCT_NAME " developers.",
     PALVERO_TITLE ", natywna wersja %d-bitowa dla Linuksa, autorzy: zespół " PALVERO_PRODUCT_NAME "."};
 
+// Linux: under the open dialog while its folder holds names that are not
+// UTF-8, which the dialog leaves out; %d is how many.
+constexpr TTextPair kNamesNotShown{
+    "This folder holds names that are not UTF-8 (%d), which this dialog cannot show: mount the card with the "
+    "utf8 option, or rename them.",
+    "Ten folder zawiera nazwy spoza UTF-8 (%d), których to okno nie może pokazać: zamontuj kartę z opcją utf8 "
+    "albo zmień ich nazwy."};
+
 std::string UnlistedCodeText(std::uint8_t code, TUiLanguage language) {
   char hex[3];
   std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(code));
@@ -60,6 +68,12 @@ std::string TKeyEditor::AboutText() const {
   const TTextPair& about = platform_ == TPlatform::Linux ? kAboutLinux : kAboutWindows;
   char text[200];
   std::snprintf(text, sizeof text, about.In(language_), bits_);
+  return text;
+}
+
+std::string TKeyEditor::NamesNotShownText(int count) const {
+  char text[400];
+  std::snprintf(text, sizeof text, kNamesNotShown.In(language_), count);
   return text;
 }
 

@@ -103,6 +103,9 @@ class TKeyEditor {
   TUiLanguage Language() const { return language_; }
   TOpenPreset OpenPreset() const;
   std::string AboutText() const;
+  // What the Linux open dialog says under its fields while its folder holds
+  // count names that are not UTF-8, which it cannot list.
+  std::string NamesNotShownText(int count) const;
 
   // Releases any open file, opens and loads the one at path and shows its
   // keys. A code that names no function of the model is shown for what it is

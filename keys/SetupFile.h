@@ -4,12 +4,14 @@
 // KeyAreaOffset are the codes of the keys P1 to P4; every other byte is
 // written back exactly as it was read, and the file keeps its length.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
+#include "base/Bytes.h"
 #include "base/Exceptions.h"
 #include "base/Stream.h"
 
@@ -34,13 +36,17 @@ class TSetupFile {
   std::int64_t Size() const { return size_; }
   // Reads the whole file into SetupData; EReadError leaves the image incomplete.
   void Load();
+  // The codes of a complete image; without one, an error.
   std::uint8_t KeyCode(int key) const;
   void SetKeyCode(int key, std::uint8_t value);
-  // Writes the complete image over the file from offset 0 and flushes it to
-  // the device; EWriteError leaves the file open with its image. A file that
-  // is no longer the one opened (EFileChangedError) is not written at all,
-  // nor is one whose bytes as read could not be kept first (KeepOriginal,
-  // keys/Backups.h: EBackupError).
+  // Writes the image over the file and flushes it to the device; EWriteError
+  // leaves the file open with its image. First the file must still be the one
+  // opened, holding every byte as loaded but the key codes, and those as
+  // loaded or as written here since; otherwise (EFileChangedError) nothing is
+  // written, nor when its bytes as read could not be kept first (KeepOriginal,
+  // keys/Backups.h: EBackupError). Where other programs may write the file
+  // meanwhile, only the key area is written; elsewhere the whole image, from
+  // offset 0.
   void WriteBack();
   void Close();
 
@@ -49,7 +55,7 @@ class TSetupFile {
   const std::string& Path() const { return path_; }
   TStream* SetupStream() { return SetupStream_.get(); }
   const TStream* SetupStream() const { return SetupStream_.get(); }
-  const std::vector<std::uint8_t>& SetupData() const { return SetupData_; }
+  std::span<const std::uint8_t> SetupData() const { return {SetupData_.get(), dataSize_}; }
 
   void SetStreamOpener(TStreamOpener opener) { opener_ = std::move(opener); }
 
@@ -57,11 +63,18 @@ class TSetupFile {
   static Exception TooShort(const std::string& path, std::int64_t size);
 
  private:
+  void CheckImage() const;
+  void VerifyContents() const;
   void KeepAsRead();
+  void WriteRange(std::size_t from, std::size_t count);
 
   std::unique_ptr<TStream> SetupStream_;
-  std::vector<std::uint8_t> SetupData_;
+  TBytes SetupData_;
+  std::size_t dataSize_ = 0;
   std::array<std::uint8_t, KeyCount> keysAsRead_{};
+  // Per key, the codes the file may hold at a save: the one loaded, and any
+  // this program tried to write since.
+  std::array<std::bitset<256>, KeyCount> ownCodes_{};
   bool complete_ = false;
   std::string path_;
   std::int64_t size_ = 0;

@@ -11,7 +11,9 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QAbstractItemView>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -28,9 +30,14 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <QStringDecoder>
+
+#include <dirent.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #if QT_CONFIG(xcb)
@@ -173,6 +180,23 @@ class TMaximiseRefusal : public QAbstractNativeEventFilter {
   xcb_atom_t state_ = XCB_NONE, vertical_ = XCB_NONE, horizontal_ = XCB_NONE;
 };
 #endif
+
+// Paths cross between the window and the core as the file system's own bytes.
+std::string FileSystemName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString ShownName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// Entries of folder whose names are not UTF-8: Qt lists none of them.
+int NamesNotUtf8(const QString& folder) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(QFile::encodeName(folder).constData()), ::closedir);
+  if (!listing) return 0;
+  int count = 0;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString name = utf8(QByteArrayView(entry->d_name, std::strlen(entry->d_name)));
+    if (utf8.hasError()) ++count;
+  }
+  return count;
+}
 
 // The local files a drag carries, as paths in the file system's bytes.
 std::vector<std::string> LocalFiles(const QMimeData* data) {
@@ -488,6 +512,12 @@ void TMainWindow::Button4Click() { Editor.Run("Button4"); }
 void TMainWindow::Button3Click() { Editor.Run("Button3"); }
 void TMainWindow::MenuItem8Click() { Editor.Run("MenuItem8"); }
 
+void TMainWindow::ShowNamesNotShown(const QString& folder) {
+  const int count = NamesNotUtf8(folder);
+  namesNotShown_->setText(Q(Editor.NamesNotShownText(count)));
+  namesNotShown_->setVisible(count > 0);
+}
+
 void TMainWindow::LoadSetupFile(const std::string& path) { Editor.Open(path); }
 
 // ------------------------------------------------- what the editor asks of us
@@ -548,8 +578,13 @@ void TMainWindow::SetCaption(const char* name, const std::string& caption) {
 
 void TMainWindow::SetLine(TTextLine line, const std::string& text) {
   QLabel* label = Line(line);
-  label->setText(Q(text));
-  if (line == TTextLine::File) label->setToolTip(Q(text));
+  if (line != TTextLine::File) {
+    label->setText(Q(text));
+    return;
+  }
+  // A path, or the line's caption.
+  label->setText(ShownName(text));
+  label->setToolTip(label->text());
 }
 
 void TMainWindow::RepaintLine(TTextLine line) { Line(line)->repaint(); }
@@ -579,16 +614,31 @@ std::optional<std::string> TMainWindow::ChooseFile(const TOpenPreset& preset) {
     // file as sysftm300d.dat.
     openDialog_->setOption(QFileDialog::DontUseNativeDialog);
     openDialog_->setFilter(openDialog_->filter() & ~QDir::CaseSensitive);
+    // A card mounted with another character set holds names Qt cannot read,
+    // and leaves out of the list: the dialog says so rather than show an
+    // empty folder.
+    namesNotShown_ = new QLabel(openDialog_);
+    namesNotShown_->setObjectName("NamesNotShown");
+    namesNotShown_->setWordWrap(true);
+    namesNotShown_->hide();
+    if (auto* grid = qobject_cast<QGridLayout*>(openDialog_->layout()))
+      grid->addWidget(namesNotShown_, grid->rowCount(), 0, 1, grid->columnCount());
+    // The list's model tells every folder the dialog comes to, however it came there.
+    if (auto* model = openDialog_->findChild<QFileSystemModel*>())
+      connect(model, &QFileSystemModel::rootPathChanged, this, &TMainWindow::ShowNamesNotShown);
+    else
+      connect(openDialog_, &QFileDialog::directoryEntered, this, &TMainWindow::ShowNamesNotShown);
   }
   openDialog_->setNameFilter(Q(preset.FilterName + " (" + preset.FilterMask + ")"));
   openDialog_->selectFile(Q(preset.FileName));
+  ShowNamesNotShown(openDialog_->directory().absolutePath());
   const int answer = openDialog_->exec();
   // A completion list of the typed name can outlive the dialog, and would
   // take the keys meant for the window.
   for (QCompleter* completer : openDialog_->findChildren<QCompleter*>())
     if (completer->popup()) completer->popup()->hide();
   if (answer != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return std::nullopt;
-  return openDialog_->selectedFiles().front().toStdString();
+  return FileSystemName(openDialog_->selectedFiles().front());
 }
 
 void TMainWindow::ShowMessage(const std::string& text) {

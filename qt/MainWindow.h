@@ -103,6 +103,9 @@ class TMainWindow : public QMainWindow, private TEditorView {
   THexView* hexView_ = nullptr;
   QLabel* picture_ = nullptr;
   QFileDialog* openDialog_ = nullptr;
+  // Under the dialog's fields: what its folder holds that it cannot show.
+  QLabel* namesNotShown_ = nullptr;
+  void ShowNamesNotShown(const QString& folder);
   bool shown_ = false;
   std::vector<std::string> startFiles_;
   std::unique_ptr<QAbstractNativeEventFilter> maximiseRefusal_;

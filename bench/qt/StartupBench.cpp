@@ -2,8 +2,10 @@
 // same controls, started the same way in the same run, in turn: the time from
 // starting the process to its window's first frame flushed to the display,
 // as Qt's own painting log tells it (qt.widgets.painting, "Flushing ... of"
-// the top-level window; the log costs both programs alike). Median of runs.
-// Then the size of the program.
+// the top-level window; the log costs both programs alike). PALVERO is
+// started as it is installed: stripped the way the Debian package strips it.
+// Median and spread of the runs, and the ratio of each pair of runs; then the
+// size of the program as installed and as built.
 //   startup_bench PALVERO MINIMAL [RUNS]
 #include <fcntl.h>
 #include <signal.h>
@@ -86,9 +88,36 @@ double StartOnce(const char* program, const std::string& configHome) {
   return ms;
 }
 
-double Median(std::vector<double> values) {
+// The value below which a share q of the values lie (between neighbours).
+double Quantile(std::vector<double> values, double q) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  const double at = q * static_cast<double>(values.size() - 1);
+  const auto below = static_cast<std::size_t>(at);
+  const std::size_t above = std::min(below + 1, values.size() - 1);
+  return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
+}
+
+double Median(const std::vector<double>& values) { return Quantile(values, 0.5); }
+
+void PrintSpread(const char* name, const std::vector<double>& ms) {
+  std::printf("  %-22s median %7.1f ms   middle half %7.1f - %7.1f ms   all %7.1f - %7.1f ms\n", name, Median(ms),
+              Quantile(ms, 0.25), Quantile(ms, 0.75), Quantile(ms, 0), Quantile(ms, 1));
+}
+
+long long FileSize(const char* path) {
+  struct stat status {};
+  return stat(path, &status) == 0 ? static_cast<long long>(status.st_size) : -1;
+}
+
+// A copy of program as the Debian package installs it (cmake/DebPackage.cmake
+// strips it so); false when strip cannot be run.
+bool StripInto(const char* program, const std::string& copy) {
+  const char* argv[] = {"strip", "--remove-section=.comment", "--remove-section=.note", "-o", copy.c_str(),
+                        program, nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "strip", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -102,23 +131,35 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "needs a display (DISPLAY): run it through scripts/bench.sh\n");
     return 2;
   }
-  const int runs = argc > 3 ? std::atoi(argv[3]) : 15;
+  const int runs = std::max(1, argc > 3 ? std::atoi(argv[3]) : 15);
   char folder[] = "/tmp/palvero-bench-XXXXXX";
   if (!mkdtemp(folder)) return 2;
+  const std::string installed = std::string(folder) + "/palvero";
+  const bool stripped = StripInto(argv[1], installed);
+  if (!stripped) std::fprintf(stderr, "strip could not be run: starting the program as built\n");
+  const char* program = stripped ? installed.c_str() : argv[1];
   // One start of each first, to warm the caches for both alike.
-  StartOnce(argv[1], folder);
+  StartOnce(program, folder);
   StartOnce(argv[2], folder);
-  std::vector<double> palvero, minimal;
+  // In turn, so that drift on the machine hits both alike.
+  std::vector<double> palvero, minimal, ratios;
   for (int i = 0; i < runs; ++i) {
-    palvero.push_back(StartOnce(argv[1], folder));
+    palvero.push_back(StartOnce(program, folder));
     minimal.push_back(StartOnce(argv[2], folder));
+    ratios.push_back(palvero.back() / minimal.back());
   }
-  const double p = Median(palvero), m = Median(minimal);
-  std::printf("start to first painted window (median of %d): PALVERO %.1f ms, minimal Qt window %.1f ms, ratio %.2fx (target: within 1.20x) %s\n",
-              runs, p, m, p / m, p / m <= 1.2 ? "met" : "NOT MET");
-  struct stat status {};
-  if (stat(argv[1], &status) == 0)
-    std::printf("program size: %lld bytes (%s)\n", static_cast<long long>(status.st_size), argv[1]);
+  const double ratio = Median(palvero) / Median(minimal);
+  std::printf("start to first painted window, %d runs of each in turn:\n", runs);
+  PrintSpread(stripped ? "PALVERO (as installed)" : "PALVERO (as built)", palvero);
+  PrintSpread("minimal Qt window", minimal);
+  std::printf("  ratio of the medians %.2fx (target: within 1.20x) %s; of each pair: median %.2fx, middle half %.2f - %.2fx\n",
+              ratio, ratio <= 1.2 ? "met" : "NOT MET", Median(ratios), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
+  if (stripped)
+    std::printf("program size as installed (stripped): %lld bytes; as built: %lld bytes (%s)\n", FileSize(installed.c_str()),
+                FileSize(argv[1]), argv[1]);
+  else
+    std::printf("program size as built: %lld bytes (%s)\n", FileSize(argv[1]), argv[1]);
+  unlink(installed.c_str());
   rmdir(folder);
   return 0;
 }

@@ -7,10 +7,18 @@
 
 #include <cstdio>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #endif
 
@@ -27,6 +35,22 @@ using test::Faults;
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
+
+// Linux: returns once another write would move the file's times (see
+// PassTheFileTimes). Windows keeps other programs out of the open file and
+// checks no times.
+void PassTheTimes([[maybe_unused]] const std::string& path) {
+#ifndef _WIN32
+  test::PassTheFileTimes(path);
+#endif
+}
+
+// Where other programs may write the open file, a save writes the key area only.
+#ifdef _WIN32
+constexpr bool kWritesOnlyTheKeyArea = false;
+#else
+constexpr bool kWritesOnlyTheKeyArea = true;
+#endif
 
 class SetupFileTest : public testing::Test {
  protected:
@@ -48,7 +72,7 @@ TEST_F(SetupFileTest, LoadsEveryByteAndTheKeyCodes) {
   EXPECT_EQ(file_.Size(), 3000);
   file_.Load();
   EXPECT_TRUE(file_.Complete());
-  EXPECT_EQ(file_.SetupData(), original_);
+  EXPECT_EQ(std::vector<std::uint8_t>(file_.SetupData().begin(), file_.SetupData().end()), original_);
   const auto& table = TKeyFunctionTable::ForModel(TRadioModel::FTM300);
   const char* shown[] = {"BUTTON OFF", "GM", "BUTTON OFF", "BUTTON OFF"};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(table.Name(*table.Decode(file_.KeyCode(k))), shown[k]);
@@ -247,10 +271,13 @@ TEST_P(SetupFileWriteFault, KeepsTheImageAndTheFileOpen) {
   file_.Load();
   const std::uint8_t keys[] = {0x11, 0x12, 0xDE, 0xF9};
   for (int k = 0; k < 4; ++k) file_.SetKeyCode(k, keys[k]);
+  // A save that writes the key area only never reaches a fault past it.
+  const bool reached = !kWritesOnlyTheKeyArea || failAt < 611;
   try {
     file_.WriteBack();
-    FAIL() << "write went through";
+    if (reached) FAIL() << "write went through";
   } catch (const EWriteError& e) {
+    EXPECT_TRUE(reached);
     EXPECT_STREQ(e.what(), "Stream write error");
   }
   EXPECT_TRUE(file_.IsOpen());
@@ -319,6 +346,59 @@ TEST_F(SetupFileTest, AWriteOrSyncThatFailsIsAWriteErrorAndTheFileStaysOpen) {
   }
 }
 
+// The card drops out after the load: the check before the save cannot read
+// the file again, and nothing is written.
+TEST_F(SetupFileTest, ASaveWhoseCheckCannotReadTheFileWritesNothing) {
+  const std::string path = MakeFile(300000);
+  const auto lifted = std::make_shared<bool>(true);
+  InjectFaults(Faults::ReadAt(270000).LiftedWhile(lifted));
+  file_.Open(path);
+  file_.Load();
+  file_.SetKeyCode(2, 0xDE);
+  *lifted = false;
+  try {
+    file_.WriteBack();
+    ADD_FAILURE() << "saved without the check";
+  } catch (const EFileChangedError& error) {
+    EXPECT_EQ(std::string(error.what()), "The file \"" + path +
+                                             "\" could not be read to check it before the save; nothing was written. "
+                                             "Open the file again to save your choices into it");
+  }
+  file_.Close();
+  EXPECT_EQ(ReadFileBytes(path), original_);
+}
+
+// What a save of this program's own leaves is not taken for another program's
+// write: a save after one that failed part way, or after one that went
+// through, on the same open file, goes through.
+TEST_F(SetupFileTest, TheNextSaveOnTheSameOpenFileFindsItsOwnWritesAndGoesThrough) {
+  for (Faults faults : {Faults::WriteAt(609), Faults::Flush()}) {
+    SCOPED_TRACE(faults.FlushFails ? "the sync failed" : "the write stopped at 609");
+    const auto lifted = std::make_shared<bool>(false);
+    const std::string path = MakeFile(4096);
+    InjectFaults(faults.LiftedWhile(lifted));
+    file_.Open(path);
+    file_.Load();
+    file_.SetKeyCode(1, 0x11);
+    file_.SetKeyCode(2, 0xDE);
+    PassTheTimes(path);
+    EXPECT_THROW(file_.WriteBack(), EWriteError);
+
+    *lifted = true;
+    PassTheTimes(path);
+    file_.WriteBack();
+    file_.SetKeyCode(3, 0x12);
+    PassTheTimes(path);
+    file_.WriteBack();
+    file_.Close();
+    std::vector<std::uint8_t> expected = original_;
+    expected[608] = 0x11;
+    expected[609] = 0xDE;
+    expected[610] = 0x12;
+    EXPECT_EQ(ReadFileBytes(path), expected);
+  }
+}
+
 #ifndef _WIN32
 // Linux lets another program put a new file at the path of one held open
 // here: the save refuses, and neither the new file nor the old one (renamed
@@ -338,6 +418,103 @@ TEST_F(SetupFileTest, ASaveOverAFileReplacedSinceTheOpenWritesNothing) {
   file_.Close();
   EXPECT_EQ(ReadFileBytes(path), replacement);
   EXPECT_EQ(ReadFileBytes(old), original_);
+}
+// A program that keeps the file mapped and writes through the mapping: once
+// its page is dirty, further writes move neither time, and only the bytes tell.
+class MappedWriter {
+ public:
+  explicit MappedWriter(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    if (fd_ == -1) throw std::runtime_error("cannot open " + path);
+    bytes_ = static_cast<std::uint8_t*>(mmap(nullptr, kLength, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0));
+    if (bytes_ == MAP_FAILED) throw std::runtime_error("cannot map " + path);
+    bytes_[4000] ^= 0xFF;  // the page is written, and dirty, before the file is opened here
+  }
+  ~MappedWriter() {
+    munmap(bytes_, kLength);
+    close(fd_);
+  }
+  void Write(std::size_t offset, const std::vector<std::uint8_t>& bytes) {
+    std::copy(bytes.begin(), bytes.end(), bytes_ + offset);
+  }
+
+ private:
+  static constexpr std::size_t kLength = 4096;
+  int fd_;
+  std::uint8_t* bytes_ = nullptr;
+};
+
+// Another program writes the open file in place, keeping its inode and its
+// length, after the load: the save finds out before it writes anything,
+// whether the times tell or the bytes alone.
+TEST_F(SetupFileTest, ASaveAfterAnotherProgramWroteTheFileInPlaceWritesNothing) {
+  const std::vector<std::uint8_t> fourteen(14, 0x5A);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path, MappedWriter& mapped)> write;
+  };
+  const Case cases[] = {
+      {"14 bytes at 0 and at 3000",
+       [&](const std::string& path, MappedWriter&) {
+         test::WriteInPlace(path, 0, fourteen);
+         test::WriteInPlace(path, 3000, fourteen);
+       }},
+      {"the same, the modification time set back",
+       [&](const std::string& path, MappedWriter&) {
+         test::WriteInPlace(path, 0, fourteen, /*keepTimes=*/true);
+         test::WriteInPlace(path, 3000, fourteen, /*keepTimes=*/true);
+       }},
+      {"another code for P2", [](const std::string& path, MappedWriter&) { test::WriteInPlace(path, 608, {0x11}); }},
+      {"the bytes it held already, written again",
+       [](const std::string& path, MappedWriter&) { test::WriteInPlace(path, 0, test::ReadFileBytes(path)); }},
+      {"through a mapping, the times as they were",
+       [&](const std::string&, MappedWriter& mapped) {
+         mapped.Write(0, fourteen);
+         mapped.Write(3000, fourteen);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = MakeFile(4096);
+    auto mapped = std::make_unique<MappedWriter>(path);
+    file_.Open(path);
+    file_.Load();
+    file_.SetKeyCode(2, 0xDE);  // P3: SCAN
+    test::PassTheFileTimes(path);
+    c.write(path, *mapped);
+    const std::vector<std::uint8_t> theirs = ReadFileBytes(path);
+    try {
+      file_.WriteBack();
+      ADD_FAILURE() << "saved over the other program's write";
+    } catch (const EFileChangedError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "The file \"" + path + "\" was changed by another program since it was loaded; nothing was written. "
+                "Open the file again to save your choices into it");
+    }
+    EXPECT_TRUE(file_.IsOpen());
+    file_.Close();
+    mapped.reset();
+    EXPECT_EQ(ReadFileBytes(path), theirs);
+  }
+}
+
+// Another program may write in the moment between the save's check and its
+// own write: the save writes only the key area, and what the other program
+// wrote elsewhere stays.
+TEST_F(SetupFileTest, AWriteBetweenTheCheckAndTheSaveIsNotUndone) {
+  const std::string path = MakeFile(4096);
+  bool written = false;
+  InjectFaults(Faults::WriteComesFirst([&] {
+    if (!std::exchange(written, true)) test::WriteInPlace(path, 3000, {0x5A});
+  }));
+  file_.Open(path);
+  file_.Load();
+  file_.SetKeyCode(2, 0xDE);
+  file_.WriteBack();
+  file_.Close();
+  std::vector<std::uint8_t> expected = original_;
+  expected[609] = 0xDE;
+  expected[3000] = 0x5A;
+  EXPECT_EQ(ReadFileBytes(path), expected);
 }
 #endif
 

@@ -1,9 +1,17 @@
 // Open and save through the Linux window: the dialog, the texts the commands
 // write, the hex view, and every failure with its exact text, on real files.
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -230,6 +238,92 @@ TEST_F(LinuxFileCommands, ASaveOverAFileReplacedOrDeletedFromOutsideIsRefused) {
       EXPECT_FALSE(test::FileExists(path));
     }
   }
+}
+
+// Another program writes into the open file in place, keeping its inode and
+// its length: the save says so and writes nothing; opened again, the file
+// saves the choice into what the other program left.
+TEST_F(LinuxFileCommands, ASaveAfterAnotherProgramWroteIntoTheFileIsRefused) {
+  TMainWindow& window = Start();
+  const std::string path = test::MakeSetupFile(files_, "SYSFTM300D.dat", 4096);
+  OpenWithDialog(path);
+  ASSERT_EQ(Text("Label6"), "Loaded");
+  Choose(Selector(TRadioModel::FTM300, 2), "SCAN");
+  test::WriteInPlaceFromOtherProcess(path, 0, "ANOTHERPROGRAM");
+  test::WriteInPlaceFromOtherProcess(path, 3000, "WROTE IN HERE.");
+  std::vector<std::uint8_t> theirs = ReadFileBytes(path);
+  ASSERT_EQ(theirs.size(), 4096u);
+
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(LastError(), BoxText("The file \"" + path +
+                                 "\" was changed by another program since it was loaded; nothing was written. "
+                                 "Open the file again to save your choices into it"));
+  EXPECT_NE(Text("Label6"), "Saved");
+  EXPECT_EQ(ReadFileBytes(path), theirs);
+
+  window.LoadSetupFile(path);
+  Choose(Selector(TRadioModel::FTM300, 2), "SCAN");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(boxes_.size(), 1u) << LastError();
+  EXPECT_EQ(Text("Label6"), "Saved");
+  theirs[609] = 0xDE;
+  EXPECT_EQ(ReadFileBytes(path), theirs);
+}
+
+// A card mounted with another character set holds names that are not UTF-8,
+// which Qt's dialog leaves out of its list: while the dialog shows such a
+// folder, it says so, in the window's language.
+TEST_F(LinuxFileCommands, TheOpenDialogSaysWhenItsFolderHoldsNamesItCannotShow) {
+  TMainWindow& window = Start();
+  window.Click("MenuItem9");  // Polish
+  const std::string card = files_.File("card"), other = files_.File("other");
+  for (const std::string& folder : {card, card + "/caf\xE9", other}) ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  test::WriteFileBytes(card + "/na\xEFve.dat", SetupImage(700));
+  test::MakeSetupFile(files_, "card/SYSFTM300D.dat", 700);
+  test::MakeSetupFile(files_, "other/SYSFTM300D.dat", 700);
+  struct Seen {
+    bool shown = false;
+    std::string text;
+    std::vector<std::string> listed;
+  } atCard, atOther;
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    QFileDialog* dialog = nullptr;
+    test::WaitFor([&] { return (dialog = window.OpenDialog1()) && dialog->isVisible(); });
+    if (!dialog) return;
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    auto* note = dialog->findChild<QLabel*>("NamesNotShown");
+    auto* view = dialog->findChild<QAbstractItemView*>("listView");
+    // The user types a folder and Enter: the dialog goes there.
+    const auto enter = [&](const std::string& folder, Seen& seen) {
+      QTest::qWait(50);
+      name->clear();
+      QTest::keyClicks(name, QString::fromStdString(folder));
+      if (QWidget* completions = QApplication::activePopupWidget()) QTest::keyClick(completions, Qt::Key_Escape);
+      QTest::keyClick(name, Qt::Key_Return);
+      test::WaitFor([&] { return dialog->directory().absolutePath().toStdString() == folder; }, 2000);
+      test::WaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 2000);
+      seen.shown = note && note->isVisible();
+      seen.text = note ? note->text().toStdString() : "(no note)";
+      for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+        seen.listed.push_back(view->model()->index(row, 0, view->rootIndex()).data().toString().toStdString());
+    };
+    enter(card, atCard);
+    QDir().mkpath(PALVERO_SCREENSHOT_DIR);
+    dialog->grab().save(QString(PALVERO_SCREENSHOT_DIR) + "/open-dialog-names-not-shown.png");
+    enter(other, atOther);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    answered = true;
+  });
+  QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+  ASSERT_TRUE(answered) << "the open dialog did not come up";
+  EXPECT_EQ(atCard.listed, (std::vector<std::string>{"SYSFTM300D.dat"}));
+  EXPECT_TRUE(atCard.shown);
+  EXPECT_EQ(atCard.text, "Ten folder zawiera nazwy spoza UTF-8 (2), których to okno nie może pokazać: zamontuj kartę "
+                         "z opcją utf8 albo zmień ich nazwy.");
+  EXPECT_FALSE(atOther.shown);
+  EXPECT_TRUE(boxes_.empty()) << LastError();
 }
 
 // The file as it was is kept before the first save over it, byte for byte;

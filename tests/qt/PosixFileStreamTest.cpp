@@ -79,28 +79,34 @@ TEST(PosixFileStream, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
   EXPECT_EQ(OpenError("/dev/zero"), "Unable to open file \"/dev/zero\": It is not a regular file");
 }
 
+// Every kind of lock another program may ask for: fcntl's, lockf's and flock's.
 TEST(PosixFileStream, TheOpenFileIsLockedAgainstProgramsThatLock) {
   TempDir dir;
   const std::string path = test::MakeSetupFile(dir, "SYSFTM300D.dat", 1000);
   {
     TPosixFileStream stream(path);
-    EXPECT_EQ(test::LockFromOtherProcess(path), test::TLockAttempt::Refused);
+    for (test::TLockKind kind : test::kEveryLockKind)
+      EXPECT_EQ(test::LockFromOtherProcess(path, kind), test::TLockAttempt::Refused) << test::LockKindName(kind);
     // A second open here is another open file description: refused as well.
     EXPECT_EQ(OpenError(path), "Unable to open file \"" + path + "\": " + TPosixFileStream::HeldByAnotherProgram);
   }
-  EXPECT_EQ(test::LockFromOtherProcess(path), test::TLockAttempt::Locked);
+  for (test::TLockKind kind : test::kEveryLockKind)
+    EXPECT_EQ(test::LockFromOtherProcess(path, kind), test::TLockAttempt::Locked) << test::LockKindName(kind);
 }
 
 TEST(PosixFileStream, AFileAnotherProgramHoldsLockedIsRefusedInPlainWords) {
   TempDir dir;
   const std::string path = test::MakeSetupFile(dir, "SYSFTM300D.dat", 1000);
-  {
-    test::OtherProcessLock other(path);
-    EXPECT_EQ(OpenError(path), "Unable to open file \"" + path +
-                                   "\": Another program holds this file open and locked; close it there, "
-                                   "then open it here again");
+  for (test::TLockKind kind : test::kEveryLockKind) {
+    SCOPED_TRACE(test::LockKindName(kind));
+    {
+      test::OtherProcessLock other(path, kind);
+      EXPECT_EQ(OpenError(path), "Unable to open file \"" + path +
+                                     "\": Another program holds this file open and locked; close it there, "
+                                     "then open it here again");
+    }
+    EXPECT_EQ(OpenError(path), "(opened)");
   }
-  EXPECT_EQ(OpenError(path), "(opened)");
 }
 
 // What other programs can do to a file that is open here, and what the check
@@ -110,12 +116,19 @@ TEST(PosixFileStream, VerifyIdentityTellsAFileThatIsNoLongerTheOneOpened) {
     const char* what;
     std::function<void(const std::string& path, const std::string& dir)> change;
     const char* says;  // nullptr: still the same file
+    bool remembered = false;  // RememberState after the change: the file as it now is is the one expected
   };
   const Case cases[] = {
       {"untouched", [](const std::string&, const std::string&) {}, nullptr},
       {"rewritten in place, same length",
        [](const std::string& path, const std::string&) { test::WriteFileBytes(path, test::SetupImage(1000, {1, 2, 3, 4})); },
-       nullptr},
+       "was changed by another program since it was loaded"},
+      {"written in place, its modification time set back",
+       [](const std::string& path, const std::string&) { test::WriteInPlace(path, 0, {1, 2, 3}, /*keepTimes=*/true); },
+       "was changed by another program since it was loaded"},
+      {"rewritten, then taken as it now is",
+       [](const std::string& path, const std::string&) { test::WriteFileBytes(path, test::SetupImage(1000, {1, 2, 3, 4})); },
+       nullptr, true},
       {"deleted", [](const std::string& path, const std::string&) { ASSERT_EQ(unlink(path.c_str()), 0); },
        "was deleted by another program"},
       {"moved away",
@@ -137,7 +150,9 @@ TEST(PosixFileStream, VerifyIdentityTellsAFileThatIsNoLongerTheOneOpened) {
     TempDir dir;
     const std::string path = test::MakeSetupFile(dir, "SYSFTM300D.dat", 1000);
     TPosixFileStream stream(path);
+    test::PassTheFileTimes(path);
     c.change(path, dir.Path());
+    if (c.remembered) stream.RememberState();
     if (!c.says) {
       EXPECT_NO_THROW(stream.VerifyIdentity());
       continue;

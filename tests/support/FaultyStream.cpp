@@ -19,8 +19,9 @@ std::int64_t FaultyStream::Size() {
   return inner_->Size();
 }
 
-std::size_t FaultyStream::Allowed(const std::optional<std::int64_t>& failAt, std::int64_t at, std::size_t count) {
-  if (!failAt) return count;
+std::size_t FaultyStream::Allowed(const std::optional<std::int64_t>& failAt, std::int64_t at,
+                                  std::size_t count) const {
+  if (!failAt || Lifted()) return count;
   if (at >= *failAt) return 0;
   return static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), *failAt - at));
 }
@@ -36,6 +37,7 @@ std::size_t FaultyStream::ReadAt(std::int64_t offset, void* buffer, std::size_t 
 }
 
 std::size_t FaultyStream::Write(const void* buffer, std::size_t count) {
+  if (faults_.BeforeWrite) faults_.BeforeWrite();
   const std::size_t allowed = faults_.WriteFailsAt ? Allowed(faults_.WriteFailsAt, inner_->Position(), count) : count;
   return allowed ? inner_->Write(buffer, allowed) : 0;
 }

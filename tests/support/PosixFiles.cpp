@@ -1,7 +1,9 @@
 #include "TestFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -37,6 +39,35 @@ void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& by
   if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }
 
+void WriteInPlace(const std::string& path, std::int64_t offset, const std::vector<std::uint8_t>& bytes,
+                  bool keepTimes) {
+  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd == -1) throw std::runtime_error("cannot open " + path);
+  struct stat before {};
+  bool done = fstat(fd, &before) == 0 &&
+              pwrite(fd, bytes.data(), bytes.size(), offset) == static_cast<ssize_t>(bytes.size());
+  if (done && keepTimes) {
+    const timespec times[] = {before.st_atim, before.st_mtim};
+    done = futimens(fd, times) == 0;
+  }
+  close(fd);
+  if (!done) throw std::runtime_error("cannot write " + path + " in place");
+}
+
+void WriteInPlaceFromOtherProcess(const std::string& path, std::int64_t offset, const std::string& text) {
+  const std::string seek = std::to_string(offset);
+  const pid_t pid = fork();
+  if (pid == -1) throw std::runtime_error("cannot start dd");
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", "printf %s \"$2\" | dd of=\"$1\" bs=1 seek=\"$3\" conv=notrunc status=none", "sh",
+          path.c_str(), text.c_str(), seek.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("dd could not write " + path);
+}
+
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
@@ -48,13 +79,37 @@ bool FileExists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
+void PassTheFileTimes(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) throw std::runtime_error("cannot stat " + path);
+  const auto later = [&] {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now.tv_sec > status.st_ctim.tv_sec ||
+           (now.tv_sec == status.st_ctim.tv_sec && now.tv_nsec > status.st_ctim.tv_nsec);
+  };
+  while (!later()) usleep(1000);
+}
+
 bool RunningAsRoot() { return geteuid() == 0; }
 
-TLockAttempt LockFromOtherProcess(const std::string& path) {
+const char* LockKindName(TLockKind kind) {
+  switch (kind) {
+    case TLockKind::Posix: return "posix";
+    case TLockKind::Ofd: return "ofd";
+    case TLockKind::Lockf: return "lockf";
+    case TLockKind::Read: return "read";
+    case TLockKind::Flock: return "flock";
+    case TLockKind::FlockShared: return "flock-shared";
+  }
+  return "?";
+}
+
+TLockAttempt LockFromOtherProcess(const std::string& path, TLockKind kind) {
   const pid_t pid = fork();
   if (pid == -1) throw std::runtime_error("cannot start the lock probe");
   if (pid == 0) {
-    execl(PALVERO_LOCK_PROBE, PALVERO_LOCK_PROBE, "try", path.c_str(), static_cast<char*>(nullptr));
+    execl(PALVERO_LOCK_PROBE, PALVERO_LOCK_PROBE, "try", path.c_str(), LockKindName(kind), static_cast<char*>(nullptr));
     _exit(3);
   }
   int status = 0;
@@ -67,7 +122,9 @@ TLockAttempt LockFromOtherProcess(const std::string& path) {
   }
 }
 
-HeldByAnotherProgram::HeldByAnotherProgram(const std::string& path) {
+HeldByAnotherProgram::HeldByAnotherProgram(const std::string& path) : HeldByAnotherProgram(path, TLockKind::Posix) {}
+
+HeldByAnotherProgram::HeldByAnotherProgram(const std::string& path, TLockKind kind) {
   int down[2], up[2];
   if (pipe2(down, O_CLOEXEC) != 0 || pipe2(up, O_CLOEXEC) != 0) throw std::runtime_error("cannot make pipes");
   pid_ = fork();
@@ -75,7 +132,7 @@ HeldByAnotherProgram::HeldByAnotherProgram(const std::string& path) {
   if (pid_ == 0) {
     dup2(down[0], STDIN_FILENO);
     dup2(up[1], STDOUT_FILENO);
-    execl(PALVERO_LOCK_PROBE, PALVERO_LOCK_PROBE, "hold", path.c_str(), static_cast<char*>(nullptr));
+    execl(PALVERO_LOCK_PROBE, PALVERO_LOCK_PROBE, "hold", path.c_str(), LockKindName(kind), static_cast<char*>(nullptr));
     _exit(3);
   }
   close(down[0]);

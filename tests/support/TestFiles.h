@@ -42,12 +42,23 @@ void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& by
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
 
+#ifndef _WIN32
+// The ways Linux programs lock a whole file (support/lock_probe.cpp names them).
+enum class TLockKind { Posix, Ofd, Lockf, Read, Flock, FlockShared };
+const char* LockKindName(TLockKind kind);
+inline constexpr TLockKind kEveryLockKind[] = {TLockKind::Posix, TLockKind::Ofd,   TLockKind::Lockf,
+                                               TLockKind::Read,  TLockKind::Flock, TLockKind::FlockShared};
+#endif
+
 // While it lives, another program holds the file at path as it would keep
 // PALVERO from opening it: on Windows an open without sharing, on Linux a
-// write lock taken by another process.
+// write lock taken by another process (by default fcntl's, F_SETLK).
 class HeldByAnotherProgram {
  public:
   explicit HeldByAnotherProgram(const std::string& path);
+#ifndef _WIN32
+  HeldByAnotherProgram(const std::string& path, TLockKind kind);
+#endif
   ~HeldByAnotherProgram();
   HeldByAnotherProgram(const HeldByAnotherProgram&) = delete;
   HeldByAnotherProgram& operator=(const HeldByAnotherProgram&) = delete;
@@ -79,9 +90,23 @@ bool RunningAsRoot();
 
 // What another program's attempt to lock a file came to.
 enum class TLockAttempt { Locked, Refused, Failed };
-// Another process opens path for reading and writing and asks for a write
-// lock over it, as a program that locks its files does (fcntl, F_SETLK).
-TLockAttempt LockFromOtherProcess(const std::string& path);
+// Another process opens path for reading and writing and asks for a lock over
+// it, as a program that locks its files does (by default fcntl, F_SETLK).
+TLockAttempt LockFromOtherProcess(const std::string& path, TLockKind kind = TLockKind::Posix);
+
+// Writes bytes at offset in place (pwrite), keeping the file's inode and length,
+// as another program may; with keepTimes it then sets the access and
+// modification times back to what they were (futimens), as some do.
+void WriteInPlace(const std::string& path, std::int64_t offset, const std::vector<std::uint8_t>& bytes,
+                  bool keepTimes = false);
+// The same from another process: dd writes text at offset (conv=notrunc).
+void WriteInPlaceFromOtherProcess(const std::string& path, std::int64_t offset, const std::string& text);
+
+// Returns once a change to path would give it a later change time than it has
+// now. A file's times come from a coarse clock, one tick of which can hold an
+// open and another program's write: a real writer may come at any moment, a
+// test's comes right after the open.
+void PassTheFileTimes(const std::string& path);
 
 // Another process that holds a write lock over path while this object lives.
 using OtherProcessLock = HeldByAnotherProgram;

@@ -1,0 +1,235 @@
+// What a load and a save of a setup file cost through TSetupFile on Linux,
+// against the least the system can do with the same file in the same run:
+// open, one read of the whole file into fresh memory, the four key bytes
+// written back at 607, fsync, close (the program syncs before "Saved", so the
+// floor does too). The program's side is what the window does: open, load,
+// decode the four keys, save (check the file, find its copy kept by the first
+// save, write, sync), close. The program
+// reads a file of 2 MiB and more into huge pages (base/Bytes), the floor into
+// plain memory: for those sizes a second floor, with its buffer in huge pages
+// too, shows what the rest of the program costs (no target).
+//   linux_setupfile_bench [runs per size]
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/Bytes.h"
+#include "keys/KeyFunctionTable.h"
+#include "keys/SetupFile.h"
+
+namespace {
+
+using palvero::TKeyFunctionTable;
+using palvero::TRadioModel;
+using palvero::TSetupFile;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kTarget = 1.5;                // allowed ratio ...
+constexpr std::int64_t kTargetFrom = 1 << 20;  // ... from this size up
+constexpr TRadioModel kModel = TRadioModel::FTM300;
+constexpr std::int64_t kHugeFrom = 2 << 20;  // the program's image is in huge pages from here
+
+// Codes the table knows, so that every decode finds its row as in a real file.
+std::uint8_t KeyCodeFor(int key) {
+  const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(kModel);
+  return table.Encode((key * 5 + 3) % table.Count());
+}
+
+std::vector<std::uint8_t> Contents(std::int64_t size) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i * 13 + i / 4096) & 0xFF);
+  for (int key = 0; key < TSetupFile::KeyCount; ++key)
+    bytes[static_cast<std::size_t>(TSetupFile::KeyAreaOffset + key)] = KeyCodeFor(key);
+  return bytes;
+}
+
+void Generate(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+bool SameContents(const std::string& path, const std::vector<std::uint8_t>& expected) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == expected;
+}
+
+// The program's way: open, load, decode the four keys, choose them again, save, close.
+double ProgramRun(const std::string& path) {
+  const auto start = Clock::now();
+  TSetupFile setup;
+  setup.Open(path);
+  setup.Load();
+  const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(kModel);
+  int decoded = 0;
+  for (int key = 0; key < TSetupFile::KeyCount; ++key)
+    if (const auto row = table.Decode(setup.KeyCode(key))) {
+      setup.SetKeyCode(key, table.Encode(*row));
+      ++decoded;
+    }
+  setup.WriteBack();
+  setup.Close();
+  const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  if (decoded != TSetupFile::KeyCount) throw std::runtime_error("a key code did not decode");
+  return elapsed;
+}
+
+// The system's way: one call of each, nothing in between; the buffer plain
+// memory, or memory as the program's image (huge pages for a large file).
+double FloorRun(const std::string& path, bool likeTheProgram = false) {
+  const auto start = Clock::now();
+  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd == -1) throw std::runtime_error("the floor cannot open the file");
+  struct stat status {};
+  bool ok = fstat(fd, &status) == 0;
+  const auto size = static_cast<std::size_t>(status.st_size);
+  std::unique_ptr<std::uint8_t[]> plain;
+  palvero::TBytes bytes;
+  std::uint8_t* buffer = nullptr;
+  if (likeTheProgram) {
+    bytes = palvero::AllocateBytes(size);
+    buffer = bytes.get();
+  } else {
+    plain = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    buffer = plain.get();
+  }
+  for (std::size_t got = 0; ok && got < size;) {
+    const ssize_t read = ::read(fd, buffer + got, size - got);
+    ok = read > 0;
+    got += ok ? static_cast<std::size_t>(read) : 0;
+  }
+  ok = ok && pwrite(fd, buffer + TSetupFile::KeyAreaOffset, TSetupFile::KeyCount, TSetupFile::KeyAreaOffset) ==
+                 TSetupFile::KeyCount;
+  ok = ok && fsync(fd) == 0;
+  close(fd);
+  const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  if (!ok) throw std::runtime_error("the floor's read or write failed");
+  return elapsed;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+std::string SizeName(std::int64_t size) {
+  if (size >= (1 << 20)) return std::to_string(size >> 20) + " MiB";
+  if (size >= (1 << 10)) return std::to_string(size >> 10) + " KiB";
+  return std::to_string(size) + " B";
+}
+
+std::string Time(double us) {
+  char text[32];
+  if (us >= 10000)
+    std::snprintf(text, sizeof text, "%.1f ms", us / 1000);
+  else
+    std::snprintf(text, sizeof text, "%.0f us", us);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int asked = argc > 1 ? std::max(1, std::atoi(argv[1])) : 0;
+  struct Case {
+    std::int64_t size;
+    int runs;
+  } const cases[] = {{611, 41}, {4 << 10, 41}, {1 << 20, 41}, {std::int64_t{64} << 20, 9}, {std::int64_t{256} << 20, 7}};
+
+  const char* temp = std::getenv("TMPDIR");
+  std::string folder = std::string(temp && *temp ? temp : "/tmp") + "/palvero-setupfile-bench-XXXXXX";
+  if (!mkdtemp(folder.data())) {
+    std::fprintf(stderr, "cannot make a folder in %s\n", temp && *temp ? temp : "/tmp");
+    return 2;
+  }
+
+  // Each save keeps the file as it was first (keys/Backups.h): in a folder of
+  // the bench's own, never the user's.
+  const std::string kept = folder + "/data";
+  setenv("XDG_DATA_HOME", kept.c_str(), 1);
+
+  int result = 0;
+  bool missed = false;
+  std::string huge;  // the lines against the second floor
+  std::printf("setup file open + load + decode 4 keys + save (check, find the kept copy, write, fsync) + close,\n"
+              "against open + one read of the whole file + the 4 key bytes written at 607 + fsync, same file\n"
+              "target: within %.1fx at 1 MiB and above; median (best) of alternating runs\n\n",
+              kTarget);
+  std::printf("  %-7s %5s %22s %22s %7s\n", "size", "runs", "program", "floor", "ratio");
+  for (const Case& c : cases) {
+    const std::string path = folder + "/SYSFTM300D-" + std::to_string(c.size) + ".dat";
+    try {
+      const std::vector<std::uint8_t> bytes = Contents(c.size);
+      Generate(path, bytes);
+      const int runs = asked ? asked : c.runs;
+      const bool second = c.size >= kHugeFrom;
+      std::vector<double> program, floor, floorLikeTheProgram;
+      ProgramRun(path);  // warm-up: the file in the cache and on the device, the code paged in
+      FloorRun(path);
+      // Alternate, so that drift on the machine hits both alike.
+      for (int r = 0; r < runs; ++r) {
+        if (r % 2) {
+          floor.push_back(FloorRun(path));
+          program.push_back(ProgramRun(path));
+        } else {
+          program.push_back(ProgramRun(path));
+          floor.push_back(FloorRun(path));
+        }
+        if (second) floorLikeTheProgram.push_back(FloorRun(path, true));
+      }
+      if (!SameContents(path, bytes)) throw std::runtime_error("the file changed on save");
+      const double p = Median(program), f = Median(floor), ratio = p / f;
+      const std::string pt = Time(p) + " (" + Time(Best(program)) + ")";
+      const std::string ft = Time(f) + " (" + Time(Best(floor)) + ")";
+      std::string verdict;
+      if (c.size < kTargetFrom) {
+        verdict = "no target below 1 MiB";
+      } else if (ratio <= kTarget) {
+        verdict = "met";
+      } else {
+        verdict = "MISSED: over 1.5x";
+        missed = true;
+      }
+      std::printf("  %-7s %5d %22s %22s %6.2fx  %s\n", SizeName(c.size).c_str(), runs, pt.c_str(), ft.c_str(), ratio,
+                  verdict.c_str());
+      std::fflush(stdout);
+      if (second) {
+        const double h = Median(floorLikeTheProgram);
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-7s %5d %22s %22s %6.2fx\n", SizeName(c.size).c_str(), runs, pt.c_str(),
+                      (Time(h) + " (" + Time(Best(floorLikeTheProgram)) + ")").c_str(), p / h);
+        huge += line;
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", SizeName(c.size).c_str(), e.what());
+      result = 1;
+    }
+    unlink(path.c_str());
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  if (!huge.empty())
+    std::printf("\nagainst the same floor with its buffer in huge pages too, as the program's image (no target):\n"
+                "  %-7s %5s %22s %22s %7s\n%s",
+                "size", "runs", "program", "floor, huge pages", "ratio", huge.c_str());
+  std::printf("\n%s\n", result   ? "setup file bench: FAILED to run every size"
+                        : missed ? "setup file bench: TARGET MISSED"
+                                 : "setup file bench: target met");
+  return result;
+}
