@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 
+#include "base/Bytes.h"
 #include "base/PosixFileStream.h"
 #include "keys/BackupPlatform.h"
 
@@ -134,14 +136,15 @@ bool HoldsExactly(const std::string& path, std::span<const std::uint8_t> bytes) 
   if (!fd || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
       static_cast<std::uint64_t>(status.st_size) != bytes.size())
     return false;
-  // A small block used again: a large one costs more in first touches of its
-  // pages (under Wine above all) than the reads it saves.
-  std::vector<std::uint8_t> block(std::min<std::size_t>(bytes.size(), 64 * 1024));
+  // Each read costs a call into the system, which costs more than copying a
+  // large block: the blocks are as large as the check before a save reads.
+  const std::size_t size = std::min<std::size_t>(bytes.size(), 256 * 1024);
+  const TBytes block = AllocateBytes(size);
   for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t got = ::read(fd.Get(), block.data(), std::min(block.size(), bytes.size() - done));
+    const ssize_t got = ::read(fd.Get(), block.get(), std::min(size, bytes.size() - done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
-    if (!std::equal(block.begin(), block.begin() + got, bytes.begin() + static_cast<std::ptrdiff_t>(done))) return false;
+    if (std::memcmp(block.get(), bytes.data() + done, static_cast<std::size_t>(got)) != 0) return false;
     done += static_cast<std::size_t>(got);
   }
   return true;

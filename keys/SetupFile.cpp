@@ -91,7 +91,9 @@ void TSetupFile::SetKeyCode(int key, std::uint8_t value) {
 // Reads the file again, a block at a time, and holds it against the image.
 // A program can write a file in place and leave its times as they were (through
 // a mapping of it, or by setting them back): only the bytes tell.
-void TSetupFile::VerifyContents() const {
+// The key codes the file holds, which may be this program's own since the load.
+std::array<std::uint8_t, TSetupFile::KeyCount> TSetupFile::VerifyContents() const {
+  std::array<std::uint8_t, KeyCount> onFile{};
   const TBytes block = AllocateBytes(std::min(kCheckBlockSize, dataSize_));
   for (std::size_t done = 0; done < dataSize_;) {
     const std::size_t count = std::min(kCheckBlockSize, dataSize_ - done);
@@ -107,10 +109,14 @@ void TSetupFile::VerifyContents() const {
     const std::size_t keysTo = std::clamp(kKeysTo, done, done + count) - done;
     bool same = std::memcmp(block.get(), image, keysFrom) == 0 &&
                 std::memcmp(block.get() + keysTo, image + keysTo, count - keysTo) == 0;
-    for (std::size_t at = keysFrom; same && at < keysTo; ++at) same = ownCodes_[done + at - kKeysFrom].test(block[at]);
+    for (std::size_t at = keysFrom; same && at < keysTo; ++at) {
+      same = ownCodes_[done + at - kKeysFrom].test(block[at]);
+      onFile[done + at - kKeysFrom] = block[at];
+    }
     if (!same) throw EFileChangedError(path_, "was changed by another program since it was loaded");
     done += count;
   }
+  return onFile;
 }
 
 void TSetupFile::WriteRange(std::size_t from, std::size_t count) {
@@ -128,10 +134,11 @@ void TSetupFile::WriteBack() {
   // is open here, a save would go to a file nobody will read again, or undo
   // what they wrote.
   SetupStream_->VerifyIdentity();
-  VerifyContents();
+  const std::array<std::uint8_t, KeyCount> onFile = VerifyContents();
   // Only then is the card's original kept: a file another program wrote is
-  // not kept as PALVERO's.
-  KeepAsRead();
+  // not kept as PALVERO's. A save that changes no byte of the file leaves
+  // its original where it is, on the card.
+  if (!std::equal(onFile.begin(), onFile.end(), SetupData_.get() + kKeysFrom)) KeepAsRead();
   try {
     // The rest of the file was just found to hold the image's bytes: where
     // others may write it, writing them again could only undo a change made

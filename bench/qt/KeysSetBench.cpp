@@ -1,5 +1,6 @@
-// palvero-keys set P3=SCAN on a 4 KiB setup file whose copy is kept already,
-// against the floor process (FloorKeysSet.cpp: open, read, write the four
+// palvero-keys set P3=HOME / P3=SCAN, in turn, on a 4 KiB setup file: every
+// set changes the file, and both its contents are kept already (a set that
+// changes nothing keeps no copy); against the floor process (FloorKeysSet.cpp: open, read, write the four
 // bytes, fsync), each started the same way and timed from its start to its
 // end; medians of the runs, one after the other, in the same folder.
 //   keys_set_bench PALVERO-KEYS FLOOR [RUNS]
@@ -17,11 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Figures.h"
+
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using palvero::bench::Median;
 constexpr double kTarget = 1.5;
 
 double Run(const std::vector<std::string>& args) {
@@ -49,11 +53,6 @@ double Run(const std::vector<std::string>& args) {
   return took;
 }
 
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,13 +74,17 @@ int main(int argc, char** argv) {
     std::copy(keys, keys + 4, bytes.begin() + 607);
     std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  const std::vector<std::string> program{argv[1], "set", file, "P3=SCAN"}, floor{argv[2], file};
-  // The first set keeps the file as it was; from then on its copy is there.
-  Run(program);
+  // The file holds SCAN (DE) at P3.
+  const std::vector<std::string> programs[2] = {{argv[1], "set", file, "P3=HOME"}, {argv[1], "set", file, "P3=SCAN"}};
+  const std::vector<std::string> floor{argv[2], file};
+  // The first two sets keep the file as it was with each of the two; from
+  // then on each finds its copy.
+  Run(programs[0]);
+  Run(programs[1]);
   Run(floor);
   std::vector<double> keys, least;
   for (int i = 0; i < runs; ++i) {
-    keys.push_back(Run(program));
+    keys.push_back(Run(programs[i % 2]));
     least.push_back(Run(floor));
   }
   std::size_t copies = 0;
@@ -91,8 +94,12 @@ int main(int argc, char** argv) {
     ++copies;
   std::filesystem::remove_all(folder, error);
   const double ratio = Median(keys) / Median(least);
-  std::printf("palvero-keys set P3=SCAN, 4 KiB, copy kept: %.0f us; floor (open, read, write 4 bytes, fsync): %.0f us;"
-              " %.2fx (median of %d; target %.1fx: %s); %zu copy kept\n",
+  std::printf("palvero-keys set P3=HOME / P3=SCAN, 4 KiB, copy kept: %.0f us; floor (open, read, write 4 bytes, "
+              "fsync): %.0f us; %.2fx (median of %d; target %.1fx: %s); %zu copies kept\n",
               Median(keys), Median(least), ratio, runs, kTarget, ratio <= kTarget ? "met" : "missed", copies);
+  if (copies != 2) {
+    std::fprintf(stderr, "keys_set_bench: 2 copies should be kept\n");
+    return 1;
+  }
   return 0;
 }

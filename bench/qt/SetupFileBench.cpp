@@ -3,11 +3,14 @@
 // open, one read of the whole file into fresh memory, the four key bytes
 // written back at 607, fsync, close (the program syncs before "Saved", so the
 // floor does too). The program's side is what the window does: open, load,
-// decode the four keys, save (check the file, find its copy kept by the first
-// save, write, sync), close. The program
-// reads a file of 2 MiB and more into huge pages (base/Bytes), the floor into
-// plain memory: for those sizes a second floor, with its buffer in huge pages
-// too, shows what the rest of the program costs (no target).
+// decode the four keys, save (check the file, write, sync), close. Saving the
+// codes the file holds changes none of its bytes, so it keeps no copy; a
+// second row changes P1 at every save, between two codes whose copies the
+// first saves kept, so that every save looks for its copy, finds it and
+// compares it byte for byte (no target). The program reads a file of 2 MiB
+// and more into huge pages (base/Bytes), the floor into plain memory: for
+// those sizes a second floor, with its buffer in huge pages too, shows what
+// the rest of the program costs (no target).
 //   linux_setupfile_bench [runs per size]
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Figures.h"
 #include "base/Bytes.h"
 #include "keys/KeyFunctionTable.h"
 #include "keys/SetupFile.h"
@@ -36,6 +40,9 @@ using palvero::TKeyFunctionTable;
 using palvero::TRadioModel;
 using palvero::TSetupFile;
 using Clock = std::chrono::steady_clock;
+using palvero::bench::Median;
+using palvero::bench::MedianAndBest;
+using palvero::bench::SizeName;
 
 constexpr double kTarget = 1.5;                // allowed ratio ...
 constexpr std::int64_t kTargetFrom = 1 << 20;  // ... from this size up
@@ -67,8 +74,9 @@ bool SameContents(const std::string& path, const std::vector<std::uint8_t>& expe
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == expected;
 }
 
-// The program's way: open, load, decode the four keys, choose them again, save, close.
-double ProgramRun(const std::string& path) {
+// The program's way: open, load, decode the four keys, choose them again, save,
+// close. With changeP1, P1 is given the code it does not hold of two.
+double ProgramRun(const std::string& path, bool changeP1 = false) {
   const auto start = Clock::now();
   TSetupFile setup;
   setup.Open(path);
@@ -80,11 +88,21 @@ double ProgramRun(const std::string& path) {
       setup.SetKeyCode(key, table.Encode(*row));
       ++decoded;
     }
+  if (changeP1) setup.SetKeyCode(0, setup.KeyCode(0) == KeyCodeFor(0) ? KeyCodeFor(1) : KeyCodeFor(0));
   setup.WriteBack();
   setup.Close();
   const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
   if (decoded != TSetupFile::KeyCount) throw std::runtime_error("a key code did not decode");
   return elapsed;
+}
+
+// The kept copies of this size.
+int CopiesOfSize(const std::string& folder, std::int64_t size) {
+  int count = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (it->is_regular_file(error) && static_cast<std::int64_t>(it->file_size(error)) == size) ++count;
+  return count;
 }
 
 // The system's way: one call of each, nothing in between; the buffer plain
@@ -120,29 +138,6 @@ double FloorRun(const std::string& path, bool likeTheProgram = false) {
   return elapsed;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
-
-std::string SizeName(std::int64_t size) {
-  if (size >= (1 << 20)) return std::to_string(size >> 20) + " MiB";
-  if (size >= (1 << 10)) return std::to_string(size >> 10) + " KiB";
-  return std::to_string(size) + " B";
-}
-
-std::string Time(double us) {
-  char text[32];
-  if (us >= 10000)
-    std::snprintf(text, sizeof text, "%.1f ms", us / 1000);
-  else
-    std::snprintf(text, sizeof text, "%.0f us", us);
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,10 +159,12 @@ int main(int argc, char** argv) {
   const std::string kept = folder + "/data";
   setenv("XDG_DATA_HOME", kept.c_str(), 1);
 
+  const std::string copies = kept + "/PALVERO/backups";
   int result = 0;
   bool missed = false;
-  std::string huge;  // the lines against the second floor
-  std::printf("setup file open + load + decode 4 keys + save (check, find the kept copy, write, fsync) + close,\n"
+  std::string changed;  // the lines of the saves that change P1
+  std::string huge;     // the lines against the second floor
+  std::printf("setup file open + load + decode 4 keys + save (check, write, fsync) + close,\n"
               "against open + one read of the whole file + the 4 key bytes written at 607 + fsync, same file\n"
               "target: within %.1fx at 1 MiB and above; median (best) of alternating runs\n\n",
               kTarget);
@@ -179,24 +176,31 @@ int main(int argc, char** argv) {
       Generate(path, bytes);
       const int runs = asked ? asked : c.runs;
       const bool second = c.size >= kHugeFrom;
-      std::vector<double> program, floor, floorLikeTheProgram;
-      ProgramRun(path);  // warm-up: the file in the cache and on the device, the code paged in
+      std::vector<double> program, programChanging, floor, floorLikeTheProgram;
+      // Warm-up: the file in the cache and on the device, the code paged in;
+      // the two contents P1 moves between kept.
+      ProgramRun(path);
+      ProgramRun(path, true);
+      ProgramRun(path, true);
       FloorRun(path);
-      // Alternate, so that drift on the machine hits both alike.
+      if (CopiesOfSize(copies, c.size) != 2) throw std::runtime_error("the first saves did not keep two copies");
+      // Alternate, so that drift on the machine hits all alike.
       for (int r = 0; r < runs; ++r) {
         if (r % 2) {
           floor.push_back(FloorRun(path));
+          programChanging.push_back(ProgramRun(path, true));
           program.push_back(ProgramRun(path));
         } else {
           program.push_back(ProgramRun(path));
+          programChanging.push_back(ProgramRun(path, true));
           floor.push_back(FloorRun(path));
         }
         if (second) floorLikeTheProgram.push_back(FloorRun(path, true));
       }
+      if (runs % 2) ProgramRun(path, true);  // P1 back to what it was
       if (!SameContents(path, bytes)) throw std::runtime_error("the file changed on save");
+      if (CopiesOfSize(copies, c.size) != 2) throw std::runtime_error("a save kept a copy kept already");
       const double p = Median(program), f = Median(floor), ratio = p / f;
-      const std::string pt = Time(p) + " (" + Time(Best(program)) + ")";
-      const std::string ft = Time(f) + " (" + Time(Best(floor)) + ")";
       std::string verdict;
       if (c.size < kTargetFrom) {
         verdict = "no target below 1 MiB";
@@ -206,14 +210,16 @@ int main(int argc, char** argv) {
         verdict = "MISSED: over 1.5x";
         missed = true;
       }
-      std::printf("  %-7s %5d %22s %22s %6.2fx  %s\n", SizeName(c.size).c_str(), runs, pt.c_str(), ft.c_str(), ratio,
-                  verdict.c_str());
+      std::printf("  %-7s %5d %22s %22s %6.2fx  %s\n", SizeName(c.size).c_str(), runs, MedianAndBest(program).c_str(),
+                  MedianAndBest(floor).c_str(), ratio, verdict.c_str());
       std::fflush(stdout);
+      char line[160];
+      std::snprintf(line, sizeof line, "  %-7s %5d %22s %22s %6.2fx\n", SizeName(c.size).c_str(), runs,
+                    MedianAndBest(programChanging).c_str(), MedianAndBest(floor).c_str(), Median(programChanging) / f);
+      changed += line;
       if (second) {
-        const double h = Median(floorLikeTheProgram);
-        char line[160];
-        std::snprintf(line, sizeof line, "  %-7s %5d %22s %22s %6.2fx\n", SizeName(c.size).c_str(), runs, pt.c_str(),
-                      (Time(h) + " (" + Time(Best(floorLikeTheProgram)) + ")").c_str(), p / h);
+        std::snprintf(line, sizeof line, "  %-7s %5d %22s %22s %6.2fx\n", SizeName(c.size).c_str(), runs,
+                      MedianAndBest(program).c_str(), MedianAndBest(floorLikeTheProgram).c_str(), p / Median(floorLikeTheProgram));
         huge += line;
       }
     } catch (const std::exception& e) {
@@ -224,6 +230,11 @@ int main(int argc, char** argv) {
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
+  if (!changed.empty())
+    std::printf("\nthe same, each save giving P1 the other of two codes, its copy kept already: the save\n"
+                "looks for the copy, finds it and compares it byte for byte (no target):\n"
+                "  %-7s %5s %22s %22s %7s\n%s",
+                "size", "runs", "program", "floor", "ratio", changed.c_str());
   if (!huge.empty())
     std::printf("\nagainst the same floor with its buffer in huge pages too, as the program's image (no target):\n"
                 "  %-7s %5s %22s %22s %7s\n%s",

@@ -22,9 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Figures.h"
+
 extern char** environ;
 
 namespace {
+
+using palvero::bench::Median;
+using palvero::bench::Quantile;
 
 using Clock = std::chrono::steady_clock;
 
@@ -87,17 +92,6 @@ double StartOnce(const char* program, const std::string& configHome) {
   }
   return ms;
 }
-
-// The value below which a share q of the values lie (between neighbours).
-double Quantile(std::vector<double> values, double q) {
-  std::sort(values.begin(), values.end());
-  const double at = q * static_cast<double>(values.size() - 1);
-  const auto below = static_cast<std::size_t>(at);
-  const std::size_t above = std::min(below + 1, values.size() - 1);
-  return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
-}
-
-double Median(const std::vector<double>& values) { return Quantile(values, 0.5); }
 
 void PrintSpread(const char* name, const std::vector<double>& ms) {
   std::printf("  %-22s median %7.1f ms   middle half %7.1f - %7.1f ms   all %7.1f - %7.1f ms\n", name, Median(ms),

@@ -14,12 +14,14 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/Figures.h"
 #include "toolkit/ATBinHex.h"
 #include "toolkit/Form.h"
 
 namespace {
 
 using palvero::TATBinHex;
+using palvero::bench::Median;
 using palvero::TForm;
 using palvero::TStream;
 
@@ -92,11 +94,6 @@ double Round(TATBinHex& view, TStream& stream, int repaints, TMode mode, std::mt
   view.OpenStream(nullptr, true);
   Pump();
   return elapsed / repaints;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

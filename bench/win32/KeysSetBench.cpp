@@ -1,5 +1,6 @@
-// palvero-keys.exe set P3=SCAN on a 4 KiB setup file whose copy is kept
-// already, against the floor process (FloorKeysSet.cpp: open, read, write the
+// palvero-keys.exe set P3=HOME / P3=SCAN, in turn, on a 4 KiB setup file:
+// every set changes the file, and both its contents are kept already (a set
+// that changes nothing keeps no copy); against the floor process (FloorKeysSet.cpp: open, read, write the
 // four bytes, flush), each started the same way and timed from
 // CreateProcessW to its end; medians of the runs, one after the other.
 //   keys_set_bench.exe [RUNS]   (palvero-keys.exe is looked for in the build folder, two up)
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include "base/Handles.h"
+#include "bench/support/Figures.h"
 #include "base/Utf.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using palvero::bench::Median;
 constexpr double kTarget = 1.5;
 
 std::wstring Here() {
@@ -66,9 +69,16 @@ void RemoveFolder(const std::wstring& folder) {
   RemoveDirectoryW(folder.c_str());
 }
 
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+// The plain files in folder.
+int CountFiles(const std::wstring& folder) {
+  WIN32_FIND_DATAW data;
+  palvero::FindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+  int count = 0;
+  if (find)
+    do {
+      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+    } while (FindNextFileW(find.Get(), &data));
+  return count;
 }
 
 }  // namespace
@@ -95,19 +105,25 @@ int wmain(int argc, wchar_t** argv) {
       DWORD put = 0;
       if (!out || !WriteFile(out.Get(), bytes.data(), 4096, &put, nullptr)) throw std::runtime_error("cannot write");
     }
-    const std::wstring program = L"\"" + keys + L"\" set \"" + file + L"\" P3=SCAN";
+    // The file holds SCAN (DE) at P3.
+    const std::wstring programs[2] = {L"\"" + keys + L"\" set \"" + file + L"\" P3=HOME",
+                                      L"\"" + keys + L"\" set \"" + file + L"\" P3=SCAN"};
     const std::wstring least = L"\"" + floor + L"\" \"" + file + L"\"";
-    // The first set keeps the file as it was; from then on its copy is there.
-    Run(program);
+    // The first two sets keep the file as it was with each of the two; from
+    // then on each finds its copy.
+    Run(programs[0]);
+    Run(programs[1]);
     Run(least);
     std::vector<double> measured, baseline;
     for (int i = 0; i < runs; ++i) {
-      measured.push_back(Run(program));
+      measured.push_back(Run(programs[i % 2]));
       baseline.push_back(Run(least));
     }
+    const int copies = CountFiles(folder + L"\\PALVERO\\Backups");
     RemoveFolder(folder);
+    if (copies != 2) throw std::runtime_error("2 copies should be kept, not " + std::to_string(copies));
     const double ratio = Median(measured) / Median(baseline);
-    std::printf("palvero-keys set P3=SCAN, 4 KiB, copy kept: %.0f us; floor (open, read, write 4 bytes, flush): "
+    std::printf("palvero-keys set P3=HOME / P3=SCAN, 4 KiB, copy kept: %.0f us; floor (open, read, write 4 bytes, flush): "
                 "%.0f us; %.2fx (median of %d; target %.1fx: %s)\n",
                 Median(measured), Median(baseline), ratio, runs, kTarget, ratio <= kTarget ? "met" : "missed");
     return 0;

@@ -3,6 +3,10 @@
 // CreateFileW, one ReadFile of the whole file, one WriteFile of it back at
 // offset 0 and FlushFileBuffers (the program flushes, so the baseline does too).
 // Both sides allocate their buffer afresh on every run, as opening a file does.
+// Writing back the codes the file holds changes none of its bytes, so it keeps
+// no copy; a second row changes P1 at every save, between two codes whose
+// copies the first saves kept, so that every save looks for its copy, finds
+// it and compares it byte for byte (no target).
 //   setupfile_bench.exe [runs per size]
 #include <windows.h>
 
@@ -11,11 +15,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/support/Figures.h"
 #include "keys/KeyFunctionTable.h"
 #include "keys/SetupFile.h"
 #include "base/Handles.h"
@@ -27,6 +33,9 @@ using palvero::TKeyFunctionTable;
 using palvero::TRadioModel;
 using palvero::TSetupFile;
 using Clock = std::chrono::steady_clock;
+using palvero::bench::Median;
+using palvero::bench::MedianAndBest;
+using palvero::bench::SizeName;
 
 constexpr double kTarget = 1.5;                     // allowed ratio ...
 constexpr std::int64_t kTargetFrom = 1 << 20;       // ... from this size up
@@ -77,7 +86,8 @@ bool SameContents(const std::wstring& path, const std::vector<std::uint8_t>& exp
 }
 
 // The program's way: open, load, decode the four keys, write back, close.
-double ProgramRun(const std::string& path) {
+// With changeP1, P1 is given the code it does not hold of two.
+double ProgramRun(const std::string& path, bool changeP1 = false) {
   const auto start = Clock::now();
   TSetupFile setup;
   setup.Open(path);
@@ -86,11 +96,24 @@ double ProgramRun(const std::string& path) {
   int decoded = 0;
   for (int key = 0; key < TSetupFile::KeyCount; ++key)
     if (table.Decode(setup.KeyCode(key))) ++decoded;
+  if (changeP1) setup.SetKeyCode(0, setup.KeyCode(0) == KeyCodeFor(0) ? KeyCodeFor(1) : KeyCodeFor(0));
   setup.WriteBack();
   setup.Close();
   const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
   if (decoded != TSetupFile::KeyCount) throw std::runtime_error("a key code did not decode");
   return elapsed;
+}
+
+// The kept copies in folder.
+int CountFiles(const std::wstring& folder) {
+  WIN32_FIND_DATAW data;
+  palvero::FindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+  int count = 0;
+  if (find)
+    do {
+      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+    } while (FindNextFileW(find.Get(), &data));
+  return count;
 }
 
 // The system's way: one call of each, nothing in between.
@@ -115,28 +138,6 @@ double BaselineRun(const std::wstring& path) {
   return elapsed;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
-
-std::string SizeName(std::int64_t size) {
-  if (size >= (1 << 20)) return std::to_string(size >> 20) + " MiB";
-  return std::to_string(size >> 10) + " KiB";
-}
-
-std::string Time(double us) {
-  char text[32];
-  if (us >= 10000)
-    std::snprintf(text, sizeof text, "%.1f ms", us / 1000);
-  else
-    std::snprintf(text, sizeof text, "%.0f us", us);
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,9 +158,13 @@ int main(int argc, char** argv) {
   // of the bench's own, never the user's.
   const std::wstring kept = std::wstring(temp) + L"palvero_setupfile_bench_copies";
   SetEnvironmentVariableW(L"LOCALAPPDATA", kept.c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(kept, ignored);  // what an earlier run left
 
+  const std::wstring copies = kept + L"\\PALVERO\\Backups";
   int result = 0;
   bool missed = false;
+  std::string changed;  // the lines of the saves that change P1
   std::printf("setup file open + load + decode 4 keys + write back + close, against\n"
               "CreateFileW + one ReadFile + one WriteFile at 0 + FlushFileBuffers, same file\n"
               "target: within %.1fx at 1 MiB and above; median (best) of alternating runs\n\n",
@@ -173,23 +178,31 @@ int main(int argc, char** argv) {
       Generate(path, bytes);
       const std::string utf8 = palvero::Narrow(path);
       const int runs = asked ? asked : c.runs;
-      std::vector<double> program, baseline;
-      ProgramRun(utf8);  // warm-up: the file in the cache, the code paged in
+      const int copiesBefore = CountFiles(copies);
+      std::vector<double> program, programChanging, baseline;
+      // Warm-up: the file in the cache, the code paged in; the two contents
+      // P1 moves between kept.
+      ProgramRun(utf8);
+      ProgramRun(utf8, true);
+      ProgramRun(utf8, true);
       BaselineRun(path);
-      // Alternate, so drift on the machine hits both alike.
+      if (CountFiles(copies) != copiesBefore + 2) throw std::runtime_error("the first saves did not keep two copies");
+      // Alternate, so drift on the machine hits all alike.
       for (int r = 0; r < runs; ++r) {
         if (r % 2) {
           baseline.push_back(BaselineRun(path));
+          programChanging.push_back(ProgramRun(utf8, true));
           program.push_back(ProgramRun(utf8));
         } else {
           program.push_back(ProgramRun(utf8));
+          programChanging.push_back(ProgramRun(utf8, true));
           baseline.push_back(BaselineRun(path));
         }
       }
+      if (runs % 2) ProgramRun(utf8, true);  // P1 back to what it was
       if (!SameContents(path, bytes)) throw std::runtime_error("the file changed on write back");
+      if (CountFiles(copies) != copiesBefore + 2) throw std::runtime_error("a save kept a copy kept already");
       const double p = Median(program), b = Median(baseline), ratio = p / b;
-      const std::string pt = Time(p) + " (" + Time(Best(program)) + ")";
-      const std::string bt = Time(b) + " (" + Time(Best(baseline)) + ")";
       std::string verdict;
       if (c.size < kTargetFrom) {
         verdict = "no target below 1 MiB";
@@ -199,15 +212,26 @@ int main(int argc, char** argv) {
         verdict = "MISSED: over 1.5x";
         missed = true;
       }
-      std::printf("  %-7s %5d %22s %22s %6.2fx  %s\n", SizeName(c.size).c_str(), runs, pt.c_str(),
-                  bt.c_str(), ratio, verdict.c_str());
+      std::printf("  %-7s %5d %22s %22s %6.2fx  %s\n", SizeName(c.size).c_str(), runs, MedianAndBest(program).c_str(),
+                  MedianAndBest(baseline).c_str(), ratio, verdict.c_str());
       std::fflush(stdout);
+      char line[160];
+      std::snprintf(line, sizeof line, "  %-7s %5d %22s %22s %6.2fx\n", SizeName(c.size).c_str(), runs,
+                    MedianAndBest(programChanging).c_str(), MedianAndBest(baseline).c_str(),
+                    Median(programChanging) / b);
+      changed += line;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s: %s\n", SizeName(c.size).c_str(), e.what());
       result = 1;
     }
     DeleteFileW(path.c_str());
   }
+  std::filesystem::remove_all(kept, ignored);
+  if (!changed.empty())
+    std::printf("\nthe same, each save giving P1 the other of two codes, its copy kept already: the save\n"
+                "looks for the copy, finds it and compares it byte for byte (no target):\n"
+                "  %-7s %5s %22s %22s %7s\n%s",
+                "size", "runs", "program", "baseline", "ratio", changed.c_str());
   std::printf("\n%s\n", result ? "setup file bench: FAILED to run every size"
                         : missed ? "setup file bench: TARGET MISSED"
                                  : "setup file bench: target met");

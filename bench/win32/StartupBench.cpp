@@ -30,10 +30,12 @@
 #include <vector>
 
 #include "base/Utf.h"
+#include "bench/support/Figures.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using palvero::bench::Median;
 
 constexpr double kTarget = 1.15;  // against the floor
 constexpr int kDefaultRuns = 10;
@@ -209,12 +211,6 @@ void Measure(Target& target, int run) {
     target.shown.push_back(shownMs);
     if (signalMs >= 0) target.signal.push_back(signalMs);
   }
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 bool IsNumber(const wchar_t* text) {
