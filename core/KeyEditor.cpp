@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "keys/SetupFileName.h"
 #include "resources/Version.h"
 
 namespace palvero {

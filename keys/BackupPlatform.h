@@ -16,8 +16,6 @@ namespace palvero::backup_platform {
 // The platform's backup folder from the environment; EBackupError for none.
 std::string DefaultFolder();
 std::string Join(const std::string& folder, const std::string& name);
-// The last part of a path.
-std::string FileNameOf(const std::string& path);
 // The local time now, or that many seconds later.
 TLocalTime LocalTimeNow(int secondsLater = 0);
 

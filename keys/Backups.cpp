@@ -116,7 +116,7 @@ std::string KeepOriginal(const std::string& sourcePath, std::span<const std::uin
                        "; nothing was written to the file");
   }
   TKeptCopyName name;
-  const std::string fileName = platform::FileNameOf(sourcePath);
+  const std::string fileName(FileNameOf(sourcePath));
   const std::size_t dot = fileName.rfind('.');
   name.Source = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
   name.Extension = dot == std::string::npos || dot == 0 ? std::string() : fileName.substr(dot);

@@ -83,11 +83,6 @@ std::string DefaultFolder() {
 
 std::string Join(const std::string& folder, const std::string& name) { return folder + "/" + name; }
 
-std::string FileNameOf(const std::string& path) {
-  const std::size_t cut = path.rfind('/');
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 TLocalTime LocalTimeNow(int secondsLater) {
   const std::time_t now = std::time(nullptr) + secondsLater;
   std::tm local{};

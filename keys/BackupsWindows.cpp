@@ -38,11 +38,6 @@ std::string DefaultFolder() {
 
 std::string Join(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
 
-std::string FileNameOf(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 TLocalTime LocalTimeNow(int secondsLater) {
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);

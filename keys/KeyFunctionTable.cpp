@@ -90,28 +90,7 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-std::optional<TRadioModel> ModelFromFileName(std::string_view path) {
-#ifdef _WIN32
-  const std::size_t end = path.find_last_of("/\\:");
-#else
-  const std::size_t end = path.rfind('/');
-#endif
-  const std::string_view name = end == std::string_view::npos ? path : path.substr(end + 1);
-  if (SameLetters(name, "SYSFTM300D.dat")) return TRadioModel::FTM300;
-  if (SameLetters(name, "SYSFTM200D.dat")) return TRadioModel::FTM200;
-  return std::nullopt;
-}
 
 const TKeyFunctionTable& TKeyFunctionTable::ForModel(TRadioModel model) {
   return model == TRadioModel::FTM200 ? kFtm200Table : kFtm300Table;

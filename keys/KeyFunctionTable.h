@@ -18,11 +18,6 @@ struct TKeyFunction {
   std::string_view Code;  // two upper-case hex digits
 };
 
-// The model whose setup file the path's last part names, SYSFTM300D.dat or
-// SYSFTM200D.dat in any case (a FAT card may show sysftm300d.dat); nullopt
-// for any other name. On Windows a backslash and a drive's colon end a folder too.
-std::optional<TRadioModel> ModelFromFileName(std::string_view path);
-
 class TKeyFunctionTable {
  public:
   static const TKeyFunctionTable& ForModel(TRadioModel model);

@@ -1,24 +1,44 @@
 #include "SetupFileName.h"
 
-#include <string>
-
 #include "keys/Backups.h"
 
 namespace palvero {
+namespace {
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::string_view SetupFileName(TRadioModel model) {
   return model == TRadioModel::FTM200 ? "SYSFTM200D.dat" : "SYSFTM300D.dat";
 }
 
-std::optional<TRadioModel> ModelOfFile(std::string_view path) {
-  if (const std::optional<TRadioModel> model = ModelFromFileName(path)) return model;
+std::string_view FileNameOf(std::string_view path) {
 #ifdef _WIN32
   const std::size_t cut = path.find_last_of("\\/:");
 #else
   const std::size_t cut = path.rfind('/');
 #endif
-  const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
-  if (const std::optional<TKeptCopyName> kept = ParseKeptCopyFileName(name))
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+std::optional<TRadioModel> ModelFromFileName(std::string_view path) {
+  const std::string_view name = FileNameOf(path);
+  for (const TRadioModel model : {TRadioModel::FTM300, TRadioModel::FTM200})
+    if (SameLetters(name, SetupFileName(model))) return model;
+  return std::nullopt;
+}
+
+std::optional<TRadioModel> ModelOfFile(std::string_view path) {
+  if (const std::optional<TRadioModel> model = ModelFromFileName(path)) return model;
+  if (const std::optional<TKeptCopyName> kept = ParseKeptCopyFileName(FileNameOf(path)))
     return ModelFromFileName(kept->Source + kept->Extension);
   return std::nullopt;
 }

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Writes THIRD-PARTY-NOTICES.txt to stdout: the notices of what the static exe
-# carries besides our own code, taken from the copyright files of Debian's
+# Writes THIRD-PARTY-NOTICES.txt to stdout: the notices of what the static exes
+# carry besides our own code, taken from the copyright files of Debian's
 # packages that this machine builds with: the mingw-w64 C runtime and
 # winpthreads (mingw-w64-i686-dev) and GCC's runtime libraries, libgcc and
 # libstdc++ (gcc-mingw-w64-i686-posix-runtime, with the GPL version 3 that
@@ -33,9 +33,9 @@ cat <<EOF
 PALVERO - third-party notices
 =============================
 
-palvero.exe is one static program: besides PALVERO's own code (LICENSE) it
-carries parts of the runtime libraries of the compiler it is built with,
-Debian's mingw-w64 cross compiler:
+palvero.exe and palvero-keys.exe are static programs: besides PALVERO's own
+code (LICENSE) each carries parts of the runtime libraries of the compiler
+they are built with, Debian's mingw-w64 cross compiler:
 
 - the mingw-w64 C runtime and winpthreads, the POSIX threads library
   (Debian package $crt $(version $crt));

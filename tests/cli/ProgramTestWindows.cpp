@@ -16,6 +16,7 @@
 #include "base/Handles.h"
 #include "base/Utf.h"
 #include "cli/Console.h"
+#include "resources/Version.h"
 #include "support/BackupHome.h"
 #include "support/TestFiles.h"
 
@@ -164,6 +165,36 @@ TEST(KeysConsole, AConsoleShowsPolishLettersRight) {
   screen.Reset();
   FreeConsole();
   EXPECT_EQ(std::wstring(shown, read), L"Zażółć gęślą jaźń „X”");
+}
+
+// Explorer's Properties and installers read the exe's version information.
+TEST(KeysProgramFile, CarriesItsNameAndTheProjectsVersion) {
+  const std::wstring path = Widen(PALVERO_KEYS_PROGRAM);
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+  ASSERT_GT(size, 0u) << GetLastError();
+  std::vector<BYTE> block(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(MAKELONG(PALVERO_VERSION_MINOR, PALVERO_VERSION_MAJOR)));
+  auto text = [&](const wchar_t* name) {
+    void* value = nullptr;
+    UINT chars = 0;
+    const std::wstring at = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueW(block.data(), at.c_str(), &value, &chars) || !value) return std::wstring(L"(missing)");
+    return std::wstring(static_cast<const wchar_t*>(value));
+  };
+  EXPECT_EQ(text(L"OriginalFilename"), L"palvero-keys.exe");
+  EXPECT_EQ(text(L"InternalName"), L"palvero-keys");
+  EXPECT_EQ(text(L"ProductVersion"), Widen(PALVERO_VERSION));
+  EXPECT_EQ(text(L"FileDescription"), Widen(PALVERO_TITLE " - the microphone keys from the command line"));
+  // The program's icon, as the window's program has it.
+  const HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(RT_GROUP_ICON)), nullptr);
+  FreeLibrary(module);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Exceptions.h"
+#include "keys/SetupFileName.h"
 
 namespace palvero {
 namespace {

@@ -54,11 +54,7 @@ class ConfigFileStoreTest : public testing::Test {
   void Store(const std::string& text) {
     std::filesystem::create_directories(config_.File("PALVERO"));
     std::ofstream(path_, std::ios::binary) << text;
-    // QSettings keeps a parsed file while its size and time stay the same:
-    // each file written here gets a time of its own.
-    static int written = 0;
-    const timespec times[2] = {{1700000000 + ++written, 0}, {1700000000 + written, 0}};
-    utimensat(AT_FDCWD, path_.c_str(), times, 0);
+    test::GiveATimeOfItsOwn(path_);
   }
   std::string Stored() {
     std::ifstream in(path_, std::ios::binary);

@@ -91,6 +91,12 @@ void PassTheFileTimes(const std::string& path) {
   while (!later()) usleep(1000);
 }
 
+void GiveATimeOfItsOwn(const std::string& path) {
+  static long given = 0;
+  const timespec times[2] = {{1700000000 + ++given, 0}, {1700000000 + given, 0}};
+  if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("cannot set the times of " + path);
+}
+
 bool RunningAsRoot() { return geteuid() == 0; }
 
 const char* LockKindName(TLockKind kind) {

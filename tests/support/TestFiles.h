@@ -108,6 +108,12 @@ void WriteInPlaceFromOtherProcess(const std::string& path, std::int64_t offset, 
 // test's comes right after the open.
 void PassTheFileTimes(const std::string& path);
 
+// Gives path a modification time that no other file given one here had. A
+// reader that trusts a file unchanged while its size and time are (QSettings
+// keeps a file it parsed, in memory) reads it again: two writes of the same
+// size within one tick of the file system's clock would look alike.
+void GiveATimeOfItsOwn(const std::string& path);
+
 // Another process that holds a write lock over path while this object lives.
 using OtherProcessLock = HeldByAnotherProgram;
 #endif

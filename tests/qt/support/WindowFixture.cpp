@@ -157,6 +157,8 @@ std::string WindowTest::BoxText(const std::string& message) { return ErrorBoxCon
 void WindowTest::StoreSettings(const std::string& text) {
   std::filesystem::create_directories(config_.File("PALVERO"));
   std::ofstream(SettingsPath(), std::ios::binary) << text;
+  // A window closed a moment ago may have written one of the same size.
+  GiveATimeOfItsOwn(SettingsPath());
 }
 
 std::string WindowTest::StoredSettings() const {
