@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "base/Exceptions.h"
 
@@ -126,6 +128,7 @@ class TReplacement {
 
     struct stat old {};
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
+    RemoveLeftNewFiles(target);
     TDescriptor file(CreateTemporary(target));
     // The new file is the old one's again, with the old one's rights.
     if (hadOld && S_ISREG(old.st_mode) && ::fchmod(file.Get(), old.st_mode & 07777) != 0) Fail();
@@ -181,6 +184,33 @@ class TReplacement {
       if (errno != EEXIST) break;
     }
     Fail();
+  }
+
+  // A write that was killed half-way (power cut, kill -9) leaves its new file
+  // behind, TARGET.PID-N.new: such files of processes that no longer run go.
+  // One of a process that still runs may be that process's write under way.
+  static void RemoveLeftNewFiles(const std::string& target) {
+    const std::filesystem::path path(target);
+    const std::string prefix = path.filename().string() + ".";
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(path.parent_path().empty() ? "." : path.parent_path(), error), end;
+         !error && it != end; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+          name.compare(name.size() - 4, 4, ".new") != 0)
+        continue;
+      const std::string tag = name.substr(prefix.size(), name.size() - prefix.size() - 4);  // PID-N
+      const std::size_t dash = tag.find('-');
+      const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 9 &&
+               text.find_first_not_of("0123456789") == std::string_view::npos;
+      };
+      if (dash == std::string::npos || !digits(std::string_view(tag).substr(0, dash)) ||
+          !digits(std::string_view(tag).substr(dash + 1)))
+        continue;
+      const pid_t pid = static_cast<pid_t>(std::stol(tag.substr(0, dash)));
+      if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    }
   }
 
   int Sync(int fd) const { return sync_ ? sync_(fd) : ::fsync(fd); }

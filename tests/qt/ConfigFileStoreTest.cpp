@@ -218,6 +218,27 @@ TEST_F(ConfigFileStoreTest, AWriteReplacesTheFileWholeAndLeavesNoTemporaryFile) 
   EXPECT_EQ(files, 1);
 }
 
+// A write killed half-way leaves its new file behind: the next write takes
+// away those of processes that are gone, and leaves a running one's alone.
+TEST_F(ConfigFileStoreTest, AWriteTakesAwayTheNewFilesOfKilledWrites) {
+  Store("[General]\nModel=menuitem16\nLang=EN\n");
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string killed = path_ + "." + std::to_string(gone) + "-0.new";
+  const std::string running = path_ + "." + std::to_string(getppid()) + "-0.new";
+  const std::string other = config_.File("PALVERO/notes." + std::to_string(gone) + "-0.new");
+  for (const std::string& file : {killed, running, other}) test::WriteFileBytes(file, {'x'});
+  FakeWindow window;
+  TConfigFileStore store;
+  WriteSettings(window.Commands(), store);
+  EXPECT_FALSE(test::FileExists(killed));
+  EXPECT_TRUE(test::FileExists(running));
+  EXPECT_TRUE(test::FileExists(other)) << "not the settings file's";
+  EXPECT_EQ(Stored(), "[General]\nLang=EN\nModel=menuitem16\n");
+}
+
 // The settings folder cannot be made (a file stands where it would be): the
 // write raises, as a refused registry write does, and the close stops there.
 TEST_F(ConfigFileStoreTest, AWriteThatFailsRaisesWithThePath) {
