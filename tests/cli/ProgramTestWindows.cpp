@@ -193,7 +193,7 @@ TEST(KeysProgramFile, CarriesItsNameAndTheProjectsVersion) {
   // The program's icon, as the window's program has it.
   const HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
-  EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(RT_GROUP_ICON)), nullptr);
+  EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
   FreeLibrary(module);
 }
 
