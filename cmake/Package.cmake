@@ -2,8 +2,8 @@
 #   cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DCPACK=cpack -DZIP_PROGRAM=zip -DZIP=name.zip
 #         -DINSTALLER=name-setup.exe [-DOUTPUT_DIR=folder] -P Package.cmake
 # OUTPUT_DIR (default BINARY_DIR) is where the packages go; with the
-# environment's PALVERO_SHIPPED_EXE they hold that exe in place of the built
-# one (scripts/sign-release.sh: the signed exe, packed into signed/).
+# environment's PALVERO_SHIPPED_EXES they hold the exes of that folder in place
+# of the built ones (scripts/sign-release.sh: the signed exes, packed into signed/).
 #
 # Both packages store file dates, so every file goes in with one date,
 # SOURCE_DATE_EPOCH (cmake/SourceDateEpoch.cmake).

@@ -1,7 +1,7 @@
 # Run by CPack after it has staged the files for the installer, before it
 # packs them (and by cmake/Package.cmake for the zip's files: -DSTAGE=folder).
-# When PALVERO_SHIPPED_EXE names an exe (scripts/sign-release.sh: the signed
-# one), it replaces the built palvero.exe. Then every staged file and folder
+# When PALVERO_SHIPPED_EXES names a folder (scripts/sign-release.sh: the signed
+# exes), each exe in it replaces the built one of its name. Then every staged file and folder
 # gets the date SOURCE_DATE_EPOCH (set by cmake/Package.cmake), so that the
 # packages, which store file dates, come out the same from every build of one
 # commit.
@@ -11,11 +11,18 @@ endif()
 if(NOT DEFINED STAGE)
   set(STAGE ${CPACK_TEMPORARY_INSTALL_DIRECTORY})
 endif()
-if(NOT "$ENV{PALVERO_SHIPPED_EXE}" STREQUAL "")
-  if(NOT EXISTS ${STAGE}/palvero.exe OR NOT EXISTS $ENV{PALVERO_SHIPPED_EXE})
-    message(FATAL_ERROR "cannot put $ENV{PALVERO_SHIPPED_EXE} in place of ${STAGE}/palvero.exe")
+if(NOT "$ENV{PALVERO_SHIPPED_EXES}" STREQUAL "")
+  file(GLOB shipped LIST_DIRECTORIES false "$ENV{PALVERO_SHIPPED_EXES}/*.exe")
+  if(NOT shipped)
+    message(FATAL_ERROR "$ENV{PALVERO_SHIPPED_EXES} holds no exe")
   endif()
-  file(COPY_FILE $ENV{PALVERO_SHIPPED_EXE} ${STAGE}/palvero.exe)
+  foreach(exe ${shipped})
+    get_filename_component(name ${exe} NAME)
+    if(NOT EXISTS ${STAGE}/${name})
+      message(FATAL_ERROR "cannot put ${exe} in place of ${STAGE}/${name}: no such file is packed")
+    endif()
+    file(COPY_FILE ${exe} ${STAGE}/${name})
+  endforeach()
 endif()
 execute_process(
   COMMAND find ${STAGE} -exec

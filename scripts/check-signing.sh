@@ -2,10 +2,10 @@
 # Proves scripts/sign-release.sh on the release of a build folder, with a
 # throwaway CA and code-signing certificate made here (openssl):
 # - without a certificate it signs nothing and says so;
-# - with one, the exe and the installer carry Authenticode signatures and
+# - with one, both exes and the installer carry Authenticode signatures and
 #   SHA256SUMS a detached signature, which verify (osslsigncode verify,
 #   openssl cms -verify) against the CA, and no longer do once a byte changed;
-# - the signed zip and installer hold the signed exe, the unsigned release is
+# - the signed zip and installer hold the signed exes, the unsigned release is
 #   unchanged, and, where Wine runs this build, the signed installer installs
 #   it and uninstalls.
 #   check-signing.sh BUILD_DIR win32|win64
@@ -19,7 +19,7 @@ tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 [ -s "$build/SHA256SUMS" ] || fail "no release in $build"
 setup=$(sed -n 's/^[0-9a-f]\{64\}  \(.*-setup\.exe\)$/\1/p' "$build/SHA256SUMS")
 zip=$(sed -n 's/^[0-9a-f]\{64\}  \(.*\.zip\)$/\1/p' "$build/SHA256SUMS")
-unsigned() { (cd "$build" && sha256sum palvero.exe SHA256SUMS "$zip" "$setup"); }
+unsigned() { (cd "$build" && sha256sum palvero.exe palvero-keys.exe SHA256SUMS "$zip" "$setup"); }
 before=$(unsigned)
 
 # Nothing given, nothing signed.
@@ -47,12 +47,12 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Someone else's CA" 
 PALVERO_SIGN_CERT="$tmp/sign.pem" PALVERO_SIGN_KEY="$tmp/sign.key" PALVERO_SIGN_CA="$tmp/ca.pem" \
   sh "$here/sign-release.sh" "$build" || fail "sign-release.sh returned $?"
 signed="$build/signed"
-for file in palvero.exe "$zip" "$setup" SHA256SUMS SHA256SUMS.p7s; do
+for file in palvero.exe palvero-keys.exe "$zip" "$setup" SHA256SUMS SHA256SUMS.p7s; do
   [ -s "$signed/$file" ] || fail "no $signed/$file"
 done
 
 # The checks a user makes, made here on their own.
-for file in palvero.exe "$setup"; do
+for file in palvero.exe palvero-keys.exe "$setup"; do
   osslsigncode verify -CAfile "$tmp/ca.pem" -in "$signed/$file" > "$tmp/verify" 2>&1 ||
     { cat "$tmp/verify"; fail "$file: the signature does not verify"; }
   grep -q "PALVERO developers (test)" "$tmp/verify" || fail "$file is not signed by the test certificate"
@@ -63,7 +63,7 @@ done
 (cd "$signed" && sha256sum --check --strict SHA256SUMS) || fail "signed/SHA256SUMS does not match"
 openssl cms -verify -binary -inform DER -in "$signed/SHA256SUMS.p7s" -content "$signed/SHA256SUMS" \
   -CAfile "$tmp/ca.pem" -purpose any -out /dev/null 2>"$tmp/cms" || { cat "$tmp/cms"; fail "SHA256SUMS.p7s does not verify"; }
-ok "signatures verify: palvero.exe, $setup (osslsigncode), SHA256SUMS (openssl cms)"
+ok "signatures verify: palvero.exe, palvero-keys.exe, $setup (osslsigncode), SHA256SUMS (openssl cms)"
 
 # One byte changed, and the signatures say so.
 cp "$signed/$setup" "$tmp/tampered.exe"
@@ -79,16 +79,18 @@ if openssl cms -verify -binary -inform DER -in "$signed/SHA256SUMS.p7s" -content
 fi
 ok "a changed installer and a changed SHA256SUMS no longer verify"
 
-# The packages hold the signed exe; the unsigned release is as it was.
-7z e -o"$tmp/zip" "$signed/$zip" palvero.exe >/dev/null
-cmp -s "$tmp/zip/palvero.exe" "$signed/palvero.exe" || fail "the exe in signed/$zip is not the signed one"
-7z e -o"$tmp/setup" "$signed/$setup" palvero.exe >/dev/null
-cmp -s "$tmp/setup/palvero.exe" "$signed/palvero.exe" || fail "the exe in signed/$setup is not the signed one"
+# The packages hold the signed exes; the unsigned release is as it was.
+7z e -o"$tmp/zip" "$signed/$zip" palvero.exe palvero-keys.exe >/dev/null
+7z e -o"$tmp/setup" "$signed/$setup" palvero.exe palvero-keys.exe >/dev/null
+for program in palvero.exe palvero-keys.exe; do
+  cmp -s "$tmp/zip/$program" "$signed/$program" || fail "$program in signed/$zip is not the signed one"
+  cmp -s "$tmp/setup/$program" "$signed/$program" || fail "$program in signed/$setup is not the signed one"
+  if osslsigncode verify -CAfile "$tmp/ca.pem" -in "$build/$program" >/dev/null 2>&1; then
+    fail "the unsigned $program carries a signature"
+  fi
+done
 [ "$(unsigned)" = "$before" ] || fail "signing changed the unsigned release"
-if osslsigncode verify -CAfile "$tmp/ca.pem" -in "$build/palvero.exe" >/dev/null 2>&1; then
-  fail "the unsigned exe carries a signature"
-fi
-ok "signed packages hold the signed exe; the unsigned release is unchanged"
+ok "signed packages hold the signed exes; the unsigned release is unchanged"
 
 # The signed installer still runs (its own integrity check passes) and installs the signed exe.
 if [ -z "${WINEPREFIX:-}" ] || { [ "$arch" = win32 ] && [ "$(sh "$here/wine-arch.sh")" != win32 ]; }; then
@@ -102,8 +104,10 @@ target=$(wine winepath -u "$target_win" | tr -d '\r')
 rm -rf "$target"
 # NSIS takes /D= unquoted only, which cmd passes as it is.
 wine cmd /c "$(wine winepath -w "$signed/$setup" | tr -d '\r') /S /D=$target_win" || fail "the signed installer returned $?"
-cmp -s "$target/palvero.exe" "$signed/palvero.exe" || fail "the signed installer did not install the signed exe"
+for program in palvero.exe palvero-keys.exe; do
+  cmp -s "$target/$program" "$signed/$program" || fail "the signed installer did not install the signed $program"
+done
 wine "$target/Uninstall.exe" /S "_?=$target_win" || fail "the uninstaller of the signed install returned $?"
 rm -rf "$target"
 wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce' /v "PALVERO uninstall" /f >/dev/null 2>&1 || true
-ok "the signed installer installs the signed exe, and uninstalls"
+ok "the signed installer installs the signed exes, and uninstalls"

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Signs the release of a build folder, into BUILD_DIR/signed/, leaving the
 # unsigned release as it is (it stays reproducible, scripts/reproducible.sh):
-#   palvero.exe                  the exe, with an Authenticode signature
-#   PALVERO-...zip               the zip, holding the signed exe
-#   PALVERO-...-setup.exe        the installer, holding the signed exe, itself signed
+#   palvero.exe, palvero-keys.exe  the exes, with Authenticode signatures
+#   PALVERO-...zip               the zip, holding the signed exes
+#   PALVERO-...-setup.exe        the installer, holding the signed exes, itself signed
 #   SHA256SUMS                   the checksums of those two
 #   SHA256SUMS.p7s               a detached CMS signature of SHA256SUMS (DER)
 # Then it verifies what it signed against the certificates it is told to trust.
@@ -41,7 +41,6 @@ zip=$(sed -n 's/^[0-9a-f]\{64\}  \(.*\.zip\)$/\1/p' "$build/SHA256SUMS")
 setup=$(sed -n 's/^[0-9a-f]\{64\}  \(.*-setup\.exe\)$/\1/p' "$build/SHA256SUMS")
 [ -n "$zip" ] && [ -n "$setup" ] || fail "$build/SHA256SUMS lists no zip or no installer"
 (cd "$build" && sha256sum --check --strict --quiet SHA256SUMS) || fail "the release in $build does not match its SHA256SUMS"
-exe="$build/palvero.exe"
 product=$(sed -n 's/^CMAKE_PROJECT_NAME:STATIC=//p' "$build/CMakeCache.txt")
 source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 zip_program=$(sed -n 's/^PALVERO_ZIP:FILEPATH=//p' "$build/CMakeCache.txt")
@@ -68,10 +67,15 @@ authenticode() {
     $timestamp -in "$1" -out "$2" >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "could not sign $1"; }
 }
 
-authenticode "$exe" "$out/palvero.exe"
-# The packages again, with the signed exe in place of the built one: the same
+mkdir "$work/exes"
+for program in palvero.exe palvero-keys.exe; do
+  [ -s "$build/$program" ] || fail "$build has no $program (build it first)"
+  authenticode "$build/$program" "$work/exes/$program"
+  cp "$work/exes/$program" "$out/$program"
+done
+# The packages again, with the signed exes in place of the built ones: the same
 # steps as the release target's (cmake/Package.cmake), into a folder of their own.
-PALVERO_SHIPPED_EXE="$out/palvero.exe" cmake -DSOURCE_DIR="$source_dir" -DBINARY_DIR="$build" \
+PALVERO_SHIPPED_EXES="$work/exes" cmake -DSOURCE_DIR="$source_dir" -DBINARY_DIR="$build" \
   -DCPACK="$cpack" -DZIP_PROGRAM="$zip_program" -DZIP="$zip" -DINSTALLER="$setup" \
   -DOUTPUT_DIR="$work/packed" -P "$source_dir/cmake/Package.cmake" || fail "packing the signed exe failed"
 mv "$work/packed/$zip" "$out/$zip"
@@ -89,7 +93,7 @@ openssl cms -sign -binary -md sha256 -in "$out/SHA256SUMS" -signer "$cert" -inke
   $chain $keypass -outform DER -out "$out/SHA256SUMS.p7s" || fail "could not sign SHA256SUMS"
 
 # What a user checks, against the CA certificates given.
-for file in palvero.exe "$setup"; do
+for file in palvero.exe palvero-keys.exe "$setup"; do
   osslsigncode verify -CAfile "$ca" -in "$out/$file" >"$work/log" 2>&1 ||
     { cat "$work/log" >&2; fail "the signature of $out/$file does not verify against $ca"; }
 done
@@ -98,4 +102,4 @@ openssl cms -verify -binary -inform DER -in "$out/SHA256SUMS.p7s" -content "$out
   { cat "$work/log" >&2; fail "the signature of $out/SHA256SUMS does not verify against $ca"; }
 (cd "$out" && sha256sum --check --strict --quiet SHA256SUMS) || fail "$out/SHA256SUMS does not match"
 signed=yes
-echo "Signed into $out: palvero.exe, $zip (holding the signed exe), $setup, SHA256SUMS and SHA256SUMS.p7s; verified against $ca."
+echo "Signed into $out: palvero.exe, palvero-keys.exe, $zip (holding the signed exes), $setup, SHA256SUMS and SHA256SUMS.p7s; verified against $ca."
