@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/support/Figures.h"
+#include "bench/support/Folders.h"
 
 extern char** environ;
 
@@ -87,15 +88,12 @@ int main(int argc, char** argv) {
     keys.push_back(Run(programs[i % 2]));
     least.push_back(Run(floor));
   }
-  std::size_t copies = 0;
+  const int copies = palvero::bench::FilesIn(folder + "/data/PALVERO/backups");
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder + "/data/PALVERO/backups", error), end; !error && it != end;
-       it.increment(error))
-    ++copies;
   std::filesystem::remove_all(folder, error);
   const double ratio = Median(keys) / Median(least);
   std::printf("palvero-keys set P3=HOME / P3=SCAN, 4 KiB, copy kept: %.0f us; floor (open, read, write 4 bytes, "
-              "fsync): %.0f us; %.2fx (median of %d; target %.1fx: %s); %zu copies kept\n",
+              "fsync): %.0f us; %.2fx (median of %d; target %.1fx: %s); %d copies kept\n",
               Median(keys), Median(least), ratio, runs, kTarget, ratio <= kTarget ? "met" : "missed", copies);
   if (copies != 2) {
     std::fprintf(stderr, "keys_set_bench: 2 copies should be kept\n");

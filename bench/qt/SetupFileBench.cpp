@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/support/Figures.h"
+#include "bench/support/Folders.h"
 #include "base/Bytes.h"
 #include "keys/KeyFunctionTable.h"
 #include "keys/SetupFile.h"
@@ -40,6 +41,7 @@ using palvero::TKeyFunctionTable;
 using palvero::TRadioModel;
 using palvero::TSetupFile;
 using Clock = std::chrono::steady_clock;
+using palvero::bench::FilesIn;
 using palvero::bench::Median;
 using palvero::bench::MedianAndBest;
 using palvero::bench::SizeName;
@@ -94,15 +96,6 @@ double ProgramRun(const std::string& path, bool changeP1 = false) {
   const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
   if (decoded != TSetupFile::KeyCount) throw std::runtime_error("a key code did not decode");
   return elapsed;
-}
-
-// The kept copies of this size.
-int CopiesOfSize(const std::string& folder, std::int64_t size) {
-  int count = 0;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    if (it->is_regular_file(error) && static_cast<std::int64_t>(it->file_size(error)) == size) ++count;
-  return count;
 }
 
 // The system's way: one call of each, nothing in between; the buffer plain
@@ -183,7 +176,7 @@ int main(int argc, char** argv) {
       ProgramRun(path, true);
       ProgramRun(path, true);
       FloorRun(path);
-      if (CopiesOfSize(copies, c.size) != 2) throw std::runtime_error("the first saves did not keep two copies");
+      if (FilesIn(copies, c.size) != 2) throw std::runtime_error("the first saves did not keep two copies");
       // Alternate, so that drift on the machine hits all alike.
       for (int r = 0; r < runs; ++r) {
         if (r % 2) {
@@ -199,7 +192,7 @@ int main(int argc, char** argv) {
       }
       if (runs % 2) ProgramRun(path, true);  // P1 back to what it was
       if (!SameContents(path, bytes)) throw std::runtime_error("the file changed on save");
-      if (CopiesOfSize(copies, c.size) != 2) throw std::runtime_error("a save kept a copy kept already");
+      if (FilesIn(copies, c.size) != 2) throw std::runtime_error("a save kept a copy kept already");
       const double p = Median(program), f = Median(floor), ratio = p / f;
       std::string verdict;
       if (c.size < kTargetFrom) {

@@ -9,17 +9,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/Handles.h"
 #include "bench/support/Figures.h"
+#include "bench/support/Folders.h"
 #include "base/Utf.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using palvero::bench::FilesIn;
 using palvero::bench::Median;
 constexpr double kTarget = 1.5;
 
@@ -50,35 +53,6 @@ double Run(std::wstring command) {
   GetExitCodeProcess(process.hProcess, &code);
   if (code != 0) throw std::runtime_error(palvero::Narrow(command) + " ended with " + std::to_string(code));
   return took;
-}
-
-void RemoveFolder(const std::wstring& folder) {
-  WIN32_FIND_DATAW data;
-  palvero::FindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
-  if (find) {
-    do {
-      const std::wstring name = data.cFileName, full = folder + L"\\" + name;
-      if (name == L"." || name == L"..") continue;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveFolder(full);
-      else
-        DeleteFileW(full.c_str());
-    } while (FindNextFileW(find.Get(), &data));
-  }
-  find.Reset();
-  RemoveDirectoryW(folder.c_str());
-}
-
-// The plain files in folder.
-int CountFiles(const std::wstring& folder) {
-  WIN32_FIND_DATAW data;
-  palvero::FindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
-  int count = 0;
-  if (find)
-    do {
-      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
-    } while (FindNextFileW(find.Get(), &data));
-  return count;
 }
 
 }  // namespace
@@ -119,8 +93,9 @@ int wmain(int argc, wchar_t** argv) {
       measured.push_back(Run(programs[i % 2]));
       baseline.push_back(Run(least));
     }
-    const int copies = CountFiles(folder + L"\\PALVERO\\Backups");
-    RemoveFolder(folder);
+    const int copies = FilesIn(folder + L"\\PALVERO\\Backups");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     if (copies != 2) throw std::runtime_error("2 copies should be kept, not " + std::to_string(copies));
     const double ratio = Median(measured) / Median(baseline);
     std::printf("palvero-keys set P3=HOME / P3=SCAN, 4 KiB, copy kept: %.0f us; floor (open, read, write 4 bytes, flush): "

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/support/Figures.h"
+#include "bench/support/Folders.h"
 #include "keys/KeyFunctionTable.h"
 #include "keys/SetupFile.h"
 #include "base/Handles.h"
@@ -33,6 +34,7 @@ using palvero::TKeyFunctionTable;
 using palvero::TRadioModel;
 using palvero::TSetupFile;
 using Clock = std::chrono::steady_clock;
+using palvero::bench::FilesIn;
 using palvero::bench::Median;
 using palvero::bench::MedianAndBest;
 using palvero::bench::SizeName;
@@ -104,18 +106,6 @@ double ProgramRun(const std::string& path, bool changeP1 = false) {
   return elapsed;
 }
 
-// The kept copies in folder.
-int CountFiles(const std::wstring& folder) {
-  WIN32_FIND_DATAW data;
-  palvero::FindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
-  int count = 0;
-  if (find)
-    do {
-      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
-    } while (FindNextFileW(find.Get(), &data));
-  return count;
-}
-
 // The system's way: one call of each, nothing in between.
 double BaselineRun(const std::wstring& path) {
   const auto start = Clock::now();
@@ -178,7 +168,7 @@ int main(int argc, char** argv) {
       Generate(path, bytes);
       const std::string utf8 = palvero::Narrow(path);
       const int runs = asked ? asked : c.runs;
-      const int copiesBefore = CountFiles(copies);
+      const int copiesBefore = FilesIn(copies);
       std::vector<double> program, programChanging, baseline;
       // Warm-up: the file in the cache, the code paged in; the two contents
       // P1 moves between kept.
@@ -186,7 +176,7 @@ int main(int argc, char** argv) {
       ProgramRun(utf8, true);
       ProgramRun(utf8, true);
       BaselineRun(path);
-      if (CountFiles(copies) != copiesBefore + 2) throw std::runtime_error("the first saves did not keep two copies");
+      if (FilesIn(copies) != copiesBefore + 2) throw std::runtime_error("the first saves did not keep two copies");
       // Alternate, so drift on the machine hits all alike.
       for (int r = 0; r < runs; ++r) {
         if (r % 2) {
@@ -201,7 +191,7 @@ int main(int argc, char** argv) {
       }
       if (runs % 2) ProgramRun(utf8, true);  // P1 back to what it was
       if (!SameContents(path, bytes)) throw std::runtime_error("the file changed on write back");
-      if (CountFiles(copies) != copiesBefore + 2) throw std::runtime_error("a save kept a copy kept already");
+      if (FilesIn(copies) != copiesBefore + 2) throw std::runtime_error("a save kept a copy kept already");
       const double p = Median(program), b = Median(baseline), ratio = p / b;
       std::string verdict;
       if (c.size < kTargetFrom) {
