@@ -91,9 +91,7 @@ void TSetupFile::SetKeyCode(int key, std::uint8_t value) {
 // Reads the file again, a block at a time, and holds it against the image.
 // A program can write a file in place and leave its times as they were (through
 // a mapping of it, or by setting them back): only the bytes tell.
-// The key codes the file holds, which may be this program's own since the load.
-std::array<std::uint8_t, TSetupFile::KeyCount> TSetupFile::VerifyContents() const {
-  std::array<std::uint8_t, KeyCount> onFile{};
+void TSetupFile::VerifyContents() const {
   const TBytes block = AllocateBytes(std::min(kCheckBlockSize, dataSize_));
   for (std::size_t done = 0; done < dataSize_;) {
     const std::size_t count = std::min(kCheckBlockSize, dataSize_ - done);
@@ -109,14 +107,10 @@ std::array<std::uint8_t, TSetupFile::KeyCount> TSetupFile::VerifyContents() cons
     const std::size_t keysTo = std::clamp(kKeysTo, done, done + count) - done;
     bool same = std::memcmp(block.get(), image, keysFrom) == 0 &&
                 std::memcmp(block.get() + keysTo, image + keysTo, count - keysTo) == 0;
-    for (std::size_t at = keysFrom; same && at < keysTo; ++at) {
-      same = ownCodes_[done + at - kKeysFrom].test(block[at]);
-      onFile[done + at - kKeysFrom] = block[at];
-    }
+    for (std::size_t at = keysFrom; same && at < keysTo; ++at) same = ownCodes_[done + at - kKeysFrom].test(block[at]);
     if (!same) throw EFileChangedError(path_, "was changed by another program since it was loaded");
     done += count;
   }
-  return onFile;
 }
 
 void TSetupFile::WriteRange(std::size_t from, std::size_t count) {
@@ -134,11 +128,10 @@ void TSetupFile::WriteBack() {
   // is open here, a save would go to a file nobody will read again, or undo
   // what they wrote.
   SetupStream_->VerifyIdentity();
-  const std::array<std::uint8_t, KeyCount> onFile = VerifyContents();
+  VerifyContents();
   // Only then is the card's original kept: a file another program wrote is
-  // not kept as PALVERO's. A save that changes no byte of the file leaves
-  // its original where it is, on the card.
-  if (!std::equal(onFile.begin(), onFile.end(), SetupData_.get() + kKeysFrom)) KeepAsRead();
+  // not kept as PALVERO's.
+  KeepAsRead();
   try {
     // The rest of the file was just found to hold the image's bytes: where
     // others may write it, writing them again could only undo a change made

@@ -44,8 +44,7 @@ class TSetupFile {
   // opened, holding every byte as loaded but the key codes, and those as
   // loaded or as written here since; otherwise (EFileChangedError) nothing is
   // written, nor when its bytes as read could not be kept first (KeepOriginal,
-  // keys/Backups.h: EBackupError); a save that changes none of the file's
-  // bytes keeps no copy. Where other programs may write the file
+  // keys/Backups.h: EBackupError). Where other programs may write the file
   // meanwhile, only the key area is written; elsewhere the whole image, from
   // offset 0.
   void WriteBack();
@@ -65,7 +64,7 @@ class TSetupFile {
 
  private:
   void CheckImage() const;
-  std::array<std::uint8_t, KeyCount> VerifyContents() const;
+  void VerifyContents() const;
   void KeepAsRead();
   void WriteRange(std::size_t from, std::size_t count);
 

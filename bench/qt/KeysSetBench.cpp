@@ -1,8 +1,8 @@
 // palvero-keys set P3=HOME / P3=SCAN, in turn, on a 4 KiB setup file: every
-// set changes the file, and both its contents are kept already (a set that
-// changes nothing keeps no copy); against the floor process (FloorKeysSet.cpp: open, read, write the four
-// bytes, fsync), each started the same way and timed from its start to its
-// end; medians of the runs, one after the other, in the same folder.
+// set changes the file, and both its contents are kept already; against the
+// floor process (FloorKeysSet.cpp: open, read, write the four bytes, fsync),
+// each started the same way and timed from its start to its end; medians of
+// the runs, one after the other, in the same folder.
 //   keys_set_bench PALVERO-KEYS FLOOR [RUNS]
 #include <fcntl.h>
 #include <spawn.h>

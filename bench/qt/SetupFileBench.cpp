@@ -3,14 +3,11 @@
 // open, one read of the whole file into fresh memory, the four key bytes
 // written back at 607, fsync, close (the program syncs before "Saved", so the
 // floor does too). The program's side is what the window does: open, load,
-// decode the four keys, save (check the file, write, sync), close. Saving the
-// codes the file holds changes none of its bytes, so it keeps no copy; a
-// second row changes P1 at every save, between two codes whose copies the
-// first saves kept, so that every save looks for its copy, finds it and
-// compares it byte for byte (no target). The program reads a file of 2 MiB
-// and more into huge pages (base/Bytes), the floor into plain memory: for
-// those sizes a second floor, with its buffer in huge pages too, shows what
-// the rest of the program costs (no target).
+// decode the four keys, save (check the file, find its copy kept by the first
+// save and compare it byte for byte, write, sync), close. The program reads a
+// file of 2 MiB and more into huge pages (base/Bytes), the floor into plain
+// memory: for those sizes a second floor, with its buffer in huge pages too,
+// shows what the rest of the program costs (no target).
 //   linux_setupfile_bench [runs per size]
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,9 +73,8 @@ bool SameContents(const std::string& path, const std::vector<std::uint8_t>& expe
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == expected;
 }
 
-// The program's way: open, load, decode the four keys, choose them again, save,
-// close. With changeP1, P1 is given the code it does not hold of two.
-double ProgramRun(const std::string& path, bool changeP1 = false) {
+// The program's way: open, load, decode the four keys, choose them again, save, close.
+double ProgramRun(const std::string& path) {
   const auto start = Clock::now();
   TSetupFile setup;
   setup.Open(path);
@@ -90,7 +86,6 @@ double ProgramRun(const std::string& path, bool changeP1 = false) {
       setup.SetKeyCode(key, table.Encode(*row));
       ++decoded;
     }
-  if (changeP1) setup.SetKeyCode(0, setup.KeyCode(0) == KeyCodeFor(0) ? KeyCodeFor(1) : KeyCodeFor(0));
   setup.WriteBack();
   setup.Close();
   const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -155,9 +150,8 @@ int main(int argc, char** argv) {
   const std::string copies = kept + "/PALVERO/backups";
   int result = 0;
   bool missed = false;
-  std::string changed;  // the lines of the saves that change P1
-  std::string huge;     // the lines against the second floor
-  std::printf("setup file open + load + decode 4 keys + save (check, write, fsync) + close,\n"
+  std::string huge;  // the lines against the second floor
+  std::printf("setup file open + load + decode 4 keys + save (check, find the kept copy, write, fsync) + close,\n"
               "against open + one read of the whole file + the 4 key bytes written at 607 + fsync, same file\n"
               "target: within %.1fx at 1 MiB and above; median (best) of alternating runs\n\n",
               kTarget);
@@ -169,30 +163,25 @@ int main(int argc, char** argv) {
       Generate(path, bytes);
       const int runs = asked ? asked : c.runs;
       const bool second = c.size >= kHugeFrom;
-      std::vector<double> program, programChanging, floor, floorLikeTheProgram;
-      // Warm-up: the file in the cache and on the device, the code paged in;
-      // the two contents P1 moves between kept.
+      std::vector<double> program, floor, floorLikeTheProgram;
+      // Warm-up: the file in the cache and on the device, the code paged in,
+      // the file kept as it was; from then on each save finds that copy.
       ProgramRun(path);
-      ProgramRun(path, true);
-      ProgramRun(path, true);
       FloorRun(path);
-      if (FilesIn(copies, c.size) != 2) throw std::runtime_error("the first saves did not keep two copies");
-      // Alternate, so that drift on the machine hits all alike.
+      if (FilesIn(copies, c.size) != 1) throw std::runtime_error("the first save kept no copy");
+      // Alternate, so that drift on the machine hits both alike.
       for (int r = 0; r < runs; ++r) {
         if (r % 2) {
           floor.push_back(FloorRun(path));
-          programChanging.push_back(ProgramRun(path, true));
           program.push_back(ProgramRun(path));
         } else {
           program.push_back(ProgramRun(path));
-          programChanging.push_back(ProgramRun(path, true));
           floor.push_back(FloorRun(path));
         }
         if (second) floorLikeTheProgram.push_back(FloorRun(path, true));
       }
-      if (runs % 2) ProgramRun(path, true);  // P1 back to what it was
       if (!SameContents(path, bytes)) throw std::runtime_error("the file changed on save");
-      if (FilesIn(copies, c.size) != 2) throw std::runtime_error("a save kept a copy kept already");
+      if (FilesIn(copies, c.size) != 1) throw std::runtime_error("a save kept a copy kept already");
       const double p = Median(program), f = Median(floor), ratio = p / f;
       std::string verdict;
       if (c.size < kTargetFrom) {
@@ -206,13 +195,11 @@ int main(int argc, char** argv) {
       std::printf("  %-7s %5d %22s %22s %6.2fx  %s\n", SizeName(c.size).c_str(), runs, MedianAndBest(program).c_str(),
                   MedianAndBest(floor).c_str(), ratio, verdict.c_str());
       std::fflush(stdout);
-      char line[160];
-      std::snprintf(line, sizeof line, "  %-7s %5d %22s %22s %6.2fx\n", SizeName(c.size).c_str(), runs,
-                    MedianAndBest(programChanging).c_str(), MedianAndBest(floor).c_str(), Median(programChanging) / f);
-      changed += line;
       if (second) {
+        char line[160];
         std::snprintf(line, sizeof line, "  %-7s %5d %22s %22s %6.2fx\n", SizeName(c.size).c_str(), runs,
-                      MedianAndBest(program).c_str(), MedianAndBest(floorLikeTheProgram).c_str(), p / Median(floorLikeTheProgram));
+                      MedianAndBest(program).c_str(), MedianAndBest(floorLikeTheProgram).c_str(),
+                      p / Median(floorLikeTheProgram));
         huge += line;
       }
     } catch (const std::exception& e) {
@@ -223,11 +210,6 @@ int main(int argc, char** argv) {
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
-  if (!changed.empty())
-    std::printf("\nthe same, each save giving P1 the other of two codes, its copy kept already: the save\n"
-                "looks for the copy, finds it and compares it byte for byte (no target):\n"
-                "  %-7s %5s %22s %22s %7s\n%s",
-                "size", "runs", "program", "floor", "ratio", changed.c_str());
   if (!huge.empty())
     std::printf("\nagainst the same floor with its buffer in huge pages too, as the program's image (no target):\n"
                 "  %-7s %5s %22s %22s %7s\n%s",

@@ -1,8 +1,8 @@
 // palvero-keys.exe set P3=HOME / P3=SCAN, in turn, on a 4 KiB setup file:
-// every set changes the file, and both its contents are kept already (a set
-// that changes nothing keeps no copy); against the floor process (FloorKeysSet.cpp: open, read, write the
-// four bytes, flush), each started the same way and timed from
-// CreateProcessW to its end; medians of the runs, one after the other.
+// every set changes the file, and both its contents are kept already; against
+// the floor process (FloorKeysSet.cpp: open, read, write the four bytes,
+// flush), each started the same way and timed from CreateProcessW to its end;
+// medians of the runs, one after the other.
 //   keys_set_bench.exe [RUNS]   (palvero-keys.exe is looked for in the build folder, two up)
 #include <windows.h>
 

@@ -3,10 +3,8 @@
 // CreateFileW, one ReadFile of the whole file, one WriteFile of it back at
 // offset 0 and FlushFileBuffers (the program flushes, so the baseline does too).
 // Both sides allocate their buffer afresh on every run, as opening a file does.
-// Writing back the codes the file holds changes none of its bytes, so it keeps
-// no copy; a second row changes P1 at every save, between two codes whose
-// copies the first saves kept, so that every save looks for its copy, finds
-// it and compares it byte for byte (no target).
+// The first save keeps the file as it was; every save after it finds that
+// copy and compares it byte for byte.
 //   setupfile_bench.exe [runs per size]
 #include <windows.h>
 
@@ -88,8 +86,7 @@ bool SameContents(const std::wstring& path, const std::vector<std::uint8_t>& exp
 }
 
 // The program's way: open, load, decode the four keys, write back, close.
-// With changeP1, P1 is given the code it does not hold of two.
-double ProgramRun(const std::string& path, bool changeP1 = false) {
+double ProgramRun(const std::string& path) {
   const auto start = Clock::now();
   TSetupFile setup;
   setup.Open(path);
@@ -98,7 +95,6 @@ double ProgramRun(const std::string& path, bool changeP1 = false) {
   int decoded = 0;
   for (int key = 0; key < TSetupFile::KeyCount; ++key)
     if (table.Decode(setup.KeyCode(key))) ++decoded;
-  if (changeP1) setup.SetKeyCode(0, setup.KeyCode(0) == KeyCodeFor(0) ? KeyCodeFor(1) : KeyCodeFor(0));
   setup.WriteBack();
   setup.Close();
   const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -154,8 +150,7 @@ int main(int argc, char** argv) {
   const std::wstring copies = kept + L"\\PALVERO\\Backups";
   int result = 0;
   bool missed = false;
-  std::string changed;  // the lines of the saves that change P1
-  std::printf("setup file open + load + decode 4 keys + write back + close, against\n"
+  std::printf("setup file open + load + decode 4 keys + write back (its copy found) + close, against\n"
               "CreateFileW + one ReadFile + one WriteFile at 0 + FlushFileBuffers, same file\n"
               "target: within %.1fx at 1 MiB and above; median (best) of alternating runs\n\n",
               kTarget);
@@ -169,29 +164,24 @@ int main(int argc, char** argv) {
       const std::string utf8 = palvero::Narrow(path);
       const int runs = asked ? asked : c.runs;
       const int copiesBefore = FilesIn(copies);
-      std::vector<double> program, programChanging, baseline;
-      // Warm-up: the file in the cache, the code paged in; the two contents
-      // P1 moves between kept.
+      std::vector<double> program, baseline;
+      // Warm-up: the file in the cache, the code paged in, the file kept as
+      // it was; from then on each save finds that copy.
       ProgramRun(utf8);
-      ProgramRun(utf8, true);
-      ProgramRun(utf8, true);
       BaselineRun(path);
-      if (FilesIn(copies) != copiesBefore + 2) throw std::runtime_error("the first saves did not keep two copies");
-      // Alternate, so drift on the machine hits all alike.
+      if (FilesIn(copies) != copiesBefore + 1) throw std::runtime_error("the first save kept no copy");
+      // Alternate, so drift on the machine hits both alike.
       for (int r = 0; r < runs; ++r) {
         if (r % 2) {
           baseline.push_back(BaselineRun(path));
-          programChanging.push_back(ProgramRun(utf8, true));
           program.push_back(ProgramRun(utf8));
         } else {
           program.push_back(ProgramRun(utf8));
-          programChanging.push_back(ProgramRun(utf8, true));
           baseline.push_back(BaselineRun(path));
         }
       }
-      if (runs % 2) ProgramRun(utf8, true);  // P1 back to what it was
       if (!SameContents(path, bytes)) throw std::runtime_error("the file changed on write back");
-      if (FilesIn(copies) != copiesBefore + 2) throw std::runtime_error("a save kept a copy kept already");
+      if (FilesIn(copies) != copiesBefore + 1) throw std::runtime_error("a save kept a copy kept already");
       const double p = Median(program), b = Median(baseline), ratio = p / b;
       std::string verdict;
       if (c.size < kTargetFrom) {
@@ -205,11 +195,6 @@ int main(int argc, char** argv) {
       std::printf("  %-7s %5d %22s %22s %6.2fx  %s\n", SizeName(c.size).c_str(), runs, MedianAndBest(program).c_str(),
                   MedianAndBest(baseline).c_str(), ratio, verdict.c_str());
       std::fflush(stdout);
-      char line[160];
-      std::snprintf(line, sizeof line, "  %-7s %5d %22s %22s %6.2fx\n", SizeName(c.size).c_str(), runs,
-                    MedianAndBest(programChanging).c_str(), MedianAndBest(baseline).c_str(),
-                    Median(programChanging) / b);
-      changed += line;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s: %s\n", SizeName(c.size).c_str(), e.what());
       result = 1;
@@ -217,11 +202,6 @@ int main(int argc, char** argv) {
     DeleteFileW(path.c_str());
   }
   std::filesystem::remove_all(kept, ignored);
-  if (!changed.empty())
-    std::printf("\nthe same, each save giving P1 the other of two codes, its copy kept already: the save\n"
-                "looks for the copy, finds it and compares it byte for byte (no target):\n"
-                "  %-7s %5s %22s %22s %7s\n%s",
-                "size", "runs", "program", "baseline", "ratio", changed.c_str());
   std::printf("\n%s\n", result ? "setup file bench: FAILED to run every size"
                         : missed ? "setup file bench: TARGET MISSED"
                                  : "setup file bench: target met");

@@ -219,34 +219,11 @@ TEST_F(Keeping, ASaveKeepsTheFileAsItWasReadOncePerContent) {
   test::WriteFileBytes(path, original);
   file.Open(path);
   file.Load();
-  file.SetKeyCode(0, 0x11);
   file.WriteBack();
   file.Close();
   EXPECT_EQ(home_.Files().size(), 2u);
 }
 
-TEST_F(Keeping, ASaveThatChangesNoByteKeepsNoCopy) {
-  const std::string path = test::MakeSetupFile(dir_, "SYSFTM300D.dat", 4096, {0xDC, 0x17, 0xDC, 0xE6});
-  const std::vector<std::uint8_t> original = ReadFileBytes(path);
-  TSetupFile file;
-  file.Open(path);
-  file.Load();
-  file.WriteBack();
-  file.SetKeyCode(1, 0xDE);
-  file.SetKeyCode(1, 0x17);
-  file.WriteBack();
-  EXPECT_TRUE(home_.Files().empty()) << "the original is still on the card";
-  // Codes written and then chosen back: the card held other codes meanwhile,
-  // so the original was kept at the first of those saves.
-  file.SetKeyCode(1, 0xDE);
-  file.WriteBack();
-  file.SetKeyCode(1, 0x17);
-  file.WriteBack();
-  file.Close();
-  ASSERT_EQ(home_.Files().size(), 1u);
-  EXPECT_EQ(Kept(0), original);
-  EXPECT_EQ(ReadFileBytes(path), original);
-}
 
 TEST_F(Keeping, TheCopyIsMadeBeforeTheFirstByteIsWritten) {
   const std::string path = test::MakeSetupFile(dir_, "SYSFTM200D.dat", 2048);
