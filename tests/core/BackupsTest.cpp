@@ -224,7 +224,6 @@ TEST_F(Keeping, ASaveKeepsTheFileAsItWasReadOncePerContent) {
   EXPECT_EQ(home_.Files().size(), 2u);
 }
 
-
 TEST_F(Keeping, TheCopyIsMadeBeforeTheFirstByteIsWritten) {
   const std::string path = test::MakeSetupFile(dir_, "SYSFTM200D.dat", 2048);
   const std::vector<std::uint8_t> original = ReadFileBytes(path);
