@@ -28,39 +28,24 @@
 
 #include "bench/support/Figures.h"
 #include "bench/support/Folders.h"
+#include "bench/support/SetupFileRuns.h"
 #include "base/Bytes.h"
-#include "keys/KeyFunctionTable.h"
 #include "keys/SetupFile.h"
 
 namespace {
 
-using palvero::TKeyFunctionTable;
-using palvero::TRadioModel;
 using palvero::TSetupFile;
 using Clock = std::chrono::steady_clock;
 using palvero::bench::FilesIn;
+using palvero::bench::ProgramRun;
+using palvero::bench::SetupFileContents;
 using palvero::bench::Median;
 using palvero::bench::MedianAndBest;
 using palvero::bench::SizeName;
 
 constexpr double kTarget = 1.5;                // allowed ratio ...
 constexpr std::int64_t kTargetFrom = 1 << 20;  // ... from this size up
-constexpr TRadioModel kModel = TRadioModel::FTM300;
 constexpr std::int64_t kHugeFrom = 2 << 20;  // the program's image is in huge pages from here
-
-// Codes the table knows, so that every decode finds its row as in a real file.
-std::uint8_t KeyCodeFor(int key) {
-  const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(kModel);
-  return table.Encode((key * 5 + 3) % table.Count());
-}
-
-std::vector<std::uint8_t> Contents(std::int64_t size) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i * 13 + i / 4096) & 0xFF);
-  for (int key = 0; key < TSetupFile::KeyCount; ++key)
-    bytes[static_cast<std::size_t>(TSetupFile::KeyAreaOffset + key)] = KeyCodeFor(key);
-  return bytes;
-}
 
 void Generate(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -71,26 +56,6 @@ void Generate(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 bool SameContents(const std::string& path, const std::vector<std::uint8_t>& expected) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == expected;
-}
-
-// The program's way: open, load, decode the four keys, choose them again, save, close.
-double ProgramRun(const std::string& path) {
-  const auto start = Clock::now();
-  TSetupFile setup;
-  setup.Open(path);
-  setup.Load();
-  const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(kModel);
-  int decoded = 0;
-  for (int key = 0; key < TSetupFile::KeyCount; ++key)
-    if (const auto row = table.Decode(setup.KeyCode(key))) {
-      setup.SetKeyCode(key, table.Encode(*row));
-      ++decoded;
-    }
-  setup.WriteBack();
-  setup.Close();
-  const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-  if (decoded != TSetupFile::KeyCount) throw std::runtime_error("a key code did not decode");
-  return elapsed;
 }
 
 // The system's way: one call of each, nothing in between; the buffer plain
@@ -159,7 +124,7 @@ int main(int argc, char** argv) {
   for (const Case& c : cases) {
     const std::string path = folder + "/SYSFTM300D-" + std::to_string(c.size) + ".dat";
     try {
-      const std::vector<std::uint8_t> bytes = Contents(c.size);
+      const std::vector<std::uint8_t> bytes = SetupFileContents(c.size);
       Generate(path, bytes);
       const int runs = asked ? asked : c.runs;
       const bool second = c.size >= kHugeFrom;

@@ -21,44 +21,24 @@
 
 #include "bench/support/Figures.h"
 #include "bench/support/Folders.h"
-#include "keys/KeyFunctionTable.h"
+#include "bench/support/SetupFileRuns.h"
 #include "keys/SetupFile.h"
 #include "base/Handles.h"
 #include "base/Utf.h"
 
 namespace {
 
-using palvero::TKeyFunctionTable;
-using palvero::TRadioModel;
 using palvero::TSetupFile;
 using Clock = std::chrono::steady_clock;
 using palvero::bench::FilesIn;
+using palvero::bench::ProgramRun;
+using palvero::bench::SetupFileContents;
 using palvero::bench::Median;
 using palvero::bench::MedianAndBest;
 using palvero::bench::SizeName;
 
 constexpr double kTarget = 1.5;                     // allowed ratio ...
 constexpr std::int64_t kTargetFrom = 1 << 20;       // ... from this size up
-constexpr TRadioModel kModel = TRadioModel::FTM300;
-
-// The key codes the generated files carry: rows the table knows, so every
-// decode finds its row as it would in a real file.
-std::uint8_t KeyCodeFor(int key) {
-  const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(kModel);
-  return table.Encode((key * 5 + 3) % table.Count());
-}
-
-std::uint8_t ByteAt(std::int64_t at) {
-  if (at >= TSetupFile::KeyAreaOffset && at < TSetupFile::MinimumSize)
-    return KeyCodeFor(static_cast<int>(at - TSetupFile::KeyAreaOffset));
-  return static_cast<std::uint8_t>((at * 13 + at / 4096) & 0xFF);
-}
-
-std::vector<std::uint8_t> Contents(std::int64_t size) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = ByteAt(static_cast<std::int64_t>(i));
-  return bytes;
-}
 
 [[noreturn]] void Fail(const std::string& what) {
   throw std::runtime_error(what + " (error " + std::to_string(GetLastError()) + ")");
@@ -83,23 +63,6 @@ bool SameContents(const std::wstring& path, const std::vector<std::uint8_t>& exp
   if (!ReadFile(file.Get(), actual.data(), static_cast<DWORD>(actual.size()), &got, nullptr)) return false;
   actual.resize(got);
   return actual == expected;
-}
-
-// The program's way: open, load, decode the four keys, write back, close.
-double ProgramRun(const std::string& path) {
-  const auto start = Clock::now();
-  TSetupFile setup;
-  setup.Open(path);
-  setup.Load();
-  const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(kModel);
-  int decoded = 0;
-  for (int key = 0; key < TSetupFile::KeyCount; ++key)
-    if (table.Decode(setup.KeyCode(key))) ++decoded;
-  setup.WriteBack();
-  setup.Close();
-  const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-  if (decoded != TSetupFile::KeyCount) throw std::runtime_error("a key code did not decode");
-  return elapsed;
 }
 
 // The system's way: one call of each, nothing in between.
@@ -159,7 +122,7 @@ int main(int argc, char** argv) {
     const std::wstring path = std::wstring(temp) + L"palvero_setupfile_bench_" +
                               palvero::Widen(std::to_string(c.size)) + L".dat";
     try {
-      const std::vector<std::uint8_t> bytes = Contents(c.size);
+      const std::vector<std::uint8_t> bytes = SetupFileContents(c.size);
       Generate(path, bytes);
       const std::string utf8 = palvero::Narrow(path);
       const int runs = asked ? asked : c.runs;
