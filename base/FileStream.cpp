@@ -7,9 +7,10 @@
 
 namespace palvero {
 
-TFileStream::TFileStream(const std::string& path) : path_(path) {
-  file_.Reset(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+TFileStream::TFileStream(const std::string& path, TFileAccess access) : path_(path) {
+  const bool readOnly = access == TFileAccess::Read;
+  file_.Reset(CreateFileW(Widen(path).c_str(), readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
+                          readOnly ? FILE_SHARE_READ : 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file_) {
     const DWORD error = GetLastError();
     throw EFOpenError(path, error);

@@ -1,6 +1,9 @@
 #pragma once
 // An existing file opened for reading and writing with no sharing: while it is
-// open no other program can open it. A missing file is an error, never created.
+// open no other program can open it. Opened for reading only, it shares the
+// file with readers but not with writers: a read-only file (attrib +r) opens,
+// one that another program has open for writing does not, and no program can
+// open it for writing meanwhile. A missing file is an error, never created.
 #include <string>
 
 #include "Handles.h"
@@ -11,7 +14,7 @@ namespace palvero {
 class TFileStream : public TStream {
  public:
   // Raises EFOpenError with the system's text for the error.
-  explicit TFileStream(const std::string& path);
+  explicit TFileStream(const std::string& path, TFileAccess access = TFileAccess::ReadWrite);
 
   // A size or position the system cannot tell raises EFOpenError for the
   // file's path, as a file that could not be opened does.

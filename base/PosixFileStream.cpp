@@ -37,10 +37,11 @@ bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 
 }  // namespace
 
-TPosixFileStream::TPosixFileStream(const std::string& path) : path_(path) {
+TPosixFileStream::TPosixFileStream(const std::string& path, TFileAccess access) : path_(path) {
+  const bool readOnly = access == TFileAccess::Read;
   // O_NONBLOCK until the file is known to be a regular one: opening a FIFO or
   // a device must neither wait nor start anything. Never O_CREAT.
-  fd_.Reset(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  fd_.Reset(::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd_) throw EFOpenError(path, errno);
 
   struct stat status {};
@@ -50,7 +51,7 @@ TPosixFileStream::TPosixFileStream(const std::string& path) : path_(path) {
   if (flags == -1 || ::fcntl(fd_.Get(), F_SETFL, flags & ~O_NONBLOCK) == -1) throw EFOpenError(path, errno);
 
   struct flock lock {};
-  lock.l_type = F_WRLCK;
+  lock.l_type = readOnly ? F_RDLCK : F_WRLCK;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 0;  // to the end, however far the file grows
@@ -62,7 +63,7 @@ TPosixFileStream::TPosixFileStream(const std::string& path) : path_(path) {
   // flock locks live beside fcntl's and never meet them: a program that locks
   // with flock is stopped only by a flock lock.
   int locked;
-  while ((locked = ::flock(fd_.Get(), LOCK_EX | LOCK_NB)) == -1 && errno == EINTR) {
+  while ((locked = ::flock(fd_.Get(), (readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB)) == -1 && errno == EINTR) {
   }
   if (locked == -1) {
     const int error = errno;

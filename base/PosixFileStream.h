@@ -41,7 +41,7 @@ class TPosixFileStream : public TStream {
  public:
   // Raises EFOpenError: the system's text for a failed open, our own words
   // for a file another program holds locked and for one that is no regular file.
-  explicit TPosixFileStream(const std::string& path);
+  explicit TPosixFileStream(const std::string& path, TFileAccess access = TFileAccess::ReadWrite);
 
   // A size or position the system cannot tell raises EFOpenError for the path.
   std::int64_t Size() override;

@@ -9,6 +9,12 @@
 
 namespace palvero {
 
+// How a file stream holds its file.
+enum class TFileAccess {
+  ReadWrite,  // reading and writing, no other program beside it
+  Read,       // reading only, beside other readers but no writer
+};
+
 class TStream {
  public:
   virtual ~TStream() = default;

@@ -1,17 +1,18 @@
 #include "KeysCommand.h"
 
 #include <array>
-#include <cstdio>
 #include <initializer_list>
-#include <optional>
+#include <memory>
+#include <span>
 
 #include "base/Exceptions.h"
 #include "cli/HeadlessView.h"
+#include "cli/Output.h"
 #include "cli/Texts.h"
-#include "keys/Backups.h"
-#include "keys/KeyFunctionTable.h"
-#include "keys/SetupFileName.h"
 #include "core/KeyEditor.h"
+#include "keys/KeyFunctionTable.h"
+#include "keys/RadioModels.h"
+#include "keys/SetupFileName.h"
 #include "resources/Version.h"
 
 namespace palvero::cli {
@@ -22,36 +23,12 @@ struct TWrongUse {
   std::string Message;
   std::string Command;  // whose usage line to show; empty: the general one
 };
-// A command that is understood but refused before anything is written: exit 1.
+// A command that is understood but refused or failed: exit 1.
 struct TRefusal {
   std::string Message;
 };
 
-struct TCommandLine {
-  bool Help = false, Version = false, Json = false;
-  std::optional<TRadioModel> Model;
-  std::string Command;
-  std::vector<std::string> Operands;
-};
-
-struct TCommand {
-  const char* Name;
-  const char* Operands;  // for the usage line
-  bool Json;             // takes --json
-};
-constexpr TCommand kCommands[] = {
-    {"show", "FILE [--json]", true},
-    {"set", "FILE P1=NAME [P2=NAME ...]", false},
-    {"copy", "FROM TO", false},
-    {"list", "[--json]", true},
-    {"backups", "[--json]", true},
-};
-
-const TCommand* FindCommand(std::string_view name) {
-  for (const TCommand& command : kCommands)
-    if (name == command.Name) return &command;
-  return nullptr;
-}
+using TCodes = std::array<std::uint8_t, TSetupFile::KeyCount>;
 
 // pattern with each %s replaced by the next value.
 std::string Fill(const char* pattern, std::initializer_list<std::string_view> values) {
@@ -68,15 +45,21 @@ std::string Fill(const char* pattern, std::initializer_list<std::string_view> va
   return text;
 }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
+std::string KeyName(std::size_t key) { return {'P', static_cast<char>('1' + key)}; }
+
+std::string HexCode(std::uint8_t code) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[code >> 4] + kDigits[code & 15];
 }
 
-const char* ModelToken(TRadioModel model) { return model == TRadioModel::FTM200 ? "ftm200" : "ftm300"; }
-const char* ModelName(TRadioModel model) { return ui::ModelRow(model).Name; }
+// The code's value of a list row's code text (two hex digits).
+std::uint8_t CodeValue(std::string_view text) {
+  unsigned value = 0;
+  for (char c : text) value = value * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : c - 'A' + 10);
+  return static_cast<std::uint8_t>(value);
+}
+
+const char* ModelName(TRadioModel model) { return RadioModel(model).Name; }
 
 // The editor as this program runs it: no About to show, but the platform's.
 #ifdef _WIN32
@@ -86,41 +69,27 @@ constexpr TPlatform kPlatform = TPlatform::Linux;
 #endif
 constexpr int kBits = static_cast<int>(sizeof(void*) * 8);
 
-std::string Hex(std::uint8_t code) {
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(code));
-  return text;
-}
+struct TCommandLine {
+  bool Help = false, Version = false, Json = false;
+  std::optional<TRadioModel> Model;
+  std::string Command;
+  std::vector<std::string> Operands;
+};
 
-std::string KeyName(std::size_t key) { return {'P', static_cast<char>('1' + key)}; }
+class TRun;
 
-// A JSON string.
-std::string Json(std::string_view text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (byte < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
-      quoted += escape;
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "\"";
-}
+// A command: its name, its usage line's operands, its help, how many
+// operands it takes, whether it takes --json, and what runs it.
+struct TCommandRow {
+  const char* Name;
+  TTextPair Operands;
+  TTextPair Help;
+  std::size_t Least, Most;
+  bool Json;
+  int (TRun::*Handler)();
+};
 
-std::string JsonKey(std::size_t key, std::uint8_t code, bool listed, const std::string& text) {
-  return "{\"key\":" + Json(KeyName(key)) + ",\"code\":" + Json(Hex(code)) + ",\"function\":" + Json(text) +
-         ",\"listed\":" + (listed ? "true" : "false") + "}";
-}
-
-std::string KeyLine(std::size_t key, std::uint8_t code, const std::string& text) {
-  return "  " + KeyName(key) + "  " + Hex(code) + "  " + text + "\n";
-}
+const TCommandRow* FindCommand(std::string_view name);
 
 class TRun {
  public:
@@ -128,38 +97,63 @@ class TRun {
 
   int Run(const std::vector<std::string>& args) {
     try {
-      const TCommandLine line = Parse(args);
-      if (line.Help) return Help();
-      if (line.Version) {
+      line_ = Parse(args);
+      if (line_.Version) {
         console_.Out(std::string(texts::Program) + " (" PALVERO_PRODUCT_NAME ") " PALVERO_VERSION "\n");
         return kDone;
       }
-      line_ = line;
+      if (line_.Help) return HelpOf(line_.Command);
       return Dispatch();
     } catch (const TWrongUse& wrong) {
       Error(wrong.Message);
-      console_.Err(std::string(Text(texts::Usage)) + " " + UsageLine(wrong.Command) + "\n");
+      console_.Err(UsageLine(wrong.Command) + "\n");
+      if (wrong.Command.empty()) console_.Err(std::string(Text(texts::MoreHelp)) + "\n");
       return kWrongUse;
     } catch (const TRefusal& refusal) {
       Error(refusal.Message);
-      return kRefused;
+    } catch (const EOutputError& e) {
+      Error(Fill(Text(texts::OutputFailed), {e.what()}));
     } catch (const std::exception& e) {
       Error(e.what());
-      return kRefused;
     } catch (...) {
-      Error("Unknown error");
-      return kRefused;
+      Error(Text(texts::UnknownError));
     }
+    return kRefused;
   }
+
+  int Show();
+  int Set();
+  int Copy();
+  int List();
+  int Backups();
+  int HelpCommand();
 
  private:
   const char* Text(const TTextPair& pair) const { return pair.In(settings_.Language); }
   void Error(const std::string& message) { console_.Err(std::string(texts::Program) + ": " + message + "\n"); }
+  // Programs read the texts in one language whatever the user's.
+  TUiLanguage OutputLanguage() const { return line_.Json ? TUiLanguage::English : settings_.Language; }
 
-  std::string UsageLine(const std::string& command, bool hint = true) const {
-    const std::string start = std::string(texts::Program) + " [--model ftm300|ftm200] ";
-    if (const TCommand* found = FindCommand(command)) return start + found->Name + " " + found->Operands;
-    return start + "show|set|copy|list|backups ..." + (hint ? " (" + std::string(Text(texts::MoreHelp)) + ")" : "");
+  std::string UsageLine(const std::string& command) const {
+    std::string line = std::string(Text(texts::Usage)) + " " + texts::Program + " [--model ftm300|ftm200] ";
+    if (const TCommandRow* found = FindCommand(command)) return line + found->Name + " " + Text(found->Operands);
+    return line + Text(texts::AnyCommand);
+  }
+
+  int HelpOf(const std::string& command) {
+    if (const TCommandRow* found = FindCommand(command)) {
+      console_.Out(UsageLine(command) + "\n\n" + Text(found->Help));
+      return kDone;
+    }
+    if (!command.empty()) throw TWrongUse{Fill(Text(texts::UnknownCommand), {command}), {}};
+    std::string folder;
+    try {
+      folder = BackupFolder();
+    } catch (const Exception& e) {
+      folder = e.what();
+    }
+    console_.Out(UsageLine({}) + "\n\n" + Fill(Text(texts::Help), {folder}));
+    return kDone;
   }
 
   TCommandLine Parse(const std::vector<std::string>& args) const {
@@ -186,12 +180,8 @@ class TRun {
         } else {
           value = arg.substr(8);
         }
-        if (Lower(value) == "ftm300")
-          line.Model = TRadioModel::FTM300;
-        else if (Lower(value) == "ftm200")
-          line.Model = TRadioModel::FTM200;
-        else
-          throw TWrongUse{Fill(Text(texts::ModelValue), {value}), {}};
+        line.Model = ModelOfToken(value);
+        if (!line.Model) throw TWrongUse{Fill(Text(texts::ModelValue), {value}), {}};
       } else {
         throw TWrongUse{Fill(Text(texts::UnknownOption), {arg}), {}};
       }
@@ -203,130 +193,78 @@ class TRun {
     return line;
   }
 
-  int Help() {
-    std::string folder;
-    try {
-      folder = BackupFolder();
-    } catch (const Exception&) {
-#ifdef _WIN32
-      folder = "%LOCALAPPDATA%\\PALVERO\\Backups";
-#else
-      folder = "~/.local/share/PALVERO/backups";
-#endif
-    }
-    console_.Out(Text(texts::Usage) + std::string(" ") + UsageLine({}, false) + "\n\n" +
-                 Fill(Text(texts::Help), {folder}));
-    return kDone;
-  }
-
   int Dispatch() {
     if (line_.Command.empty()) throw TWrongUse{Text(texts::NoCommand), {}};
-    const TCommand* command = FindCommand(line_.Command);
+    const TCommandRow* command = FindCommand(line_.Command);
     if (!command) throw TWrongUse{Fill(Text(texts::UnknownCommand), {line_.Command}), {}};
     if (line_.Json && !command->Json) throw TWrongUse{Text(texts::JsonNotHere), line_.Command};
     const std::size_t count = line_.Operands.size();
-    const std::string name = command->Name;
-    const bool fits = name == "show" ? count == 1 : name == "set" ? count >= 2 : name == "copy" ? count == 2 : count == 0;
-    if (!fits) throw TWrongUse{Fill(Text(texts::Operands), {name}), name};
-    if (name == "show") return Show();
-    if (name == "set") return Set();
-    if (name == "copy") return Copy();
-    if (name == "list") return List();
-    return Backups();
+    if (count < command->Least || count > command->Most)
+      throw TWrongUse{Fill(Text(texts::Operands), {command->Name}), command->Name};
+    return (this->*command->Handler)();
   }
 
-  // The model given, else the one the file's name tells.
-  TRadioModel ModelFor(const std::string& path) const {
+  // An editor of this run, on the model given, speaking the messages' language.
+  std::unique_ptr<TKeyEditor> Editor(TRadioModel model) {
+    auto editor = std::make_unique<TKeyEditor>(view_, kPlatform, kBits);
+    editor->SelectLanguage(settings_.Language);
+    editor->SelectModel(model);
+    if (settings_.Opener) editor->SetStreamOpener(settings_.Opener);
+    return editor;
+  }
+
+  // The model of the file at path: the one its name tells, which --model may
+  // not contradict; else the one --model gives. A file whose name tells none
+  // and that --model does not name is wrong use, once it is known to be
+  // there: a file that cannot be read fails with the reason.
+  TRadioModel ModelFor(const std::string& path) {
+    const std::optional<TRadioModel> named = ModelOfFile(path);
+    if (named && line_.Model && *named != *line_.Model)
+      throw TRefusal{Fill(Text(texts::ModelNotTheFiles), {path, ModelName(*named), ModelName(*line_.Model)})};
+    if (named) return *named;
     if (line_.Model) return *line_.Model;
-    if (const std::optional<TRadioModel> model = ModelOfFile(path)) return *model;
+    Editor(DefaultRadioModel)->OpenToRead(path);
     throw TWrongUse{Fill(Text(texts::NoModel), {path}), line_.Command};
   }
 
-  void Prepare(TKeyEditor& editor, TRadioModel model, TUiLanguage language) const {
-    editor.SelectLanguage(language);
-    editor.SelectModel(model);
-    if (settings_.Opener) editor.SetStreamOpener(settings_.Opener);
+  // What the model shows for a code, in the output's language.
+  TKeyShown Shown(TRadioModel model, std::uint8_t code) const {
+    const TKeyEditor::TCodeShown shown = TKeyEditor::CodeText(model, code, OutputLanguage());
+    return {code, shown.Listed ? std::optional<std::string>(shown.Text) : std::nullopt, shown.Text};
   }
 
-  void ReportSaved(const THeadlessView& view, const std::string& path) {
-    console_.Err(path + ": " + view.Line(TTextLine::Status) + "\n");
-  }
+  void Print(const auto& document) { console_.Out(line_.Json ? Json(document) : cli::Text(document, OutputLanguage())); }
 
-  int Show() {
-    const std::string& path = line_.Operands[0];
-    const TRadioModel model = ModelFor(path);
-    THeadlessView view;
-    TKeyEditor editor(view, kPlatform, kBits);
-    // Programs read the texts in one language whatever the user's.
-    Prepare(editor, model, line_.Json ? TUiLanguage::English : settings_.Language);
-    editor.Open(path);
-    const auto codes = editor.CodesShown();
-    std::string out;
-    if (line_.Json) {
-      out = "{\"file\":" + Json(path) + ",\"model\":" + Json(ModelToken(model)) + ",\"keys\":[";
-      for (std::size_t k = 0; k < codes.size(); ++k) {
-        const int key = static_cast<int>(k);
-        if (k) out += ",";
-        out += JsonKey(k, codes[k], view.SelectedRow(key) >= 0, view.SelectorText(key));
-      }
-      out += "]}\n";
-    } else {
-      out = path + " (" + ModelName(model) + ")\n";
-      for (std::size_t k = 0; k < codes.size(); ++k) out += KeyLine(k, codes[k], view.SelectorText(static_cast<int>(k)));
+  // Saves codes into the file the editor holds open, unless it holds them
+  // already: then nothing is written and no copy is kept.
+  int SaveIfChanged(TKeyEditor& editor, const std::string& path, const TCodes& codes) {
+    if (codes == editor.CodesShown()) {
+      console_.Err(path + ": " + Text(texts::NothingChanged) + "\n");
+      return kDone;
     }
-    console_.Out(out);
-    return kDone;
-  }
-
-  int Set() {
-    const std::string& path = line_.Operands[0];
-    std::array<std::optional<std::string>, TSetupFile::KeyCount> names;
-    for (std::size_t i = 1; i < line_.Operands.size(); ++i) {
-      const std::string& choice = line_.Operands[i];
-      const bool valid = choice.size() > 3 && (choice[0] == 'P' || choice[0] == 'p') && choice[1] >= '1' &&
-                         choice[1] <= '4' && choice[2] == '=';
-      if (!valid) throw TWrongUse{Fill(Text(texts::NotAChoice), {choice}), line_.Command};
-      std::optional<std::string>& name = names[static_cast<std::size_t>(choice[1] - '1')];
-      if (name) throw TWrongUse{Fill(Text(texts::KeyTwice), {KeyName(static_cast<std::size_t>(choice[1] - '1'))}), line_.Command};
-      name = choice.substr(3);
-    }
-    const TRadioModel model = ModelFor(path);
-    // Every name is checked before the file is opened.
-    const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model);
-    std::array<int, TSetupFile::KeyCount> rows{};
-    for (std::size_t k = 0; k < names.size(); ++k) {
-      rows[k] = -1;
-      if (!names[k]) continue;
-      const std::optional<int> row = table.RowNamed(*names[k]);
-      if (!row) throw TRefusal{Fill(Text(texts::NotAFunction), {*names[k], ModelName(model), ModelToken(model)})};
-      rows[k] = *row;
-    }
-    THeadlessView view;
-    TKeyEditor editor(view, kPlatform, kBits);
-    Prepare(editor, model, settings_.Language);
-    editor.Open(path);
-    // As a user who chooses those rows in the window; the other selectors
-    // keep what the open showed, a code not in the list included.
-    for (std::size_t k = 0; k < rows.size(); ++k)
-      if (rows[k] >= 0) view.SelectRow(static_cast<int>(k), rows[k]);
-    editor.Save();
-    ReportSaved(view, path);
-    return kDone;
-  }
-
-  // A kept copy may be named without its folder, as backups lists it.
-  static std::array<std::uint8_t, 4> KeyCodesOf(const std::string& from) {
     try {
-      return ReadKeyCodes(from);
+      editor.SaveCodes(codes);
+    } catch (const EWriteError& e) {
+      // The write had begun: some or all of the new codes may be on the card.
+      throw TRefusal{Fill(Text(texts::MayHoldNewKeys), {e.what(), path})};
+    }
+    console_.Err(path + ": " + view_.Line(TTextLine::Status) + "\n");
+    return kDone;
+  }
+
+  // A kept copy may be named without its folder, as backups lists it: the
+  // path of the file to read for from.
+  std::string SourcePath(const std::string& from) {
+    if (FileNameOf(from) != from || !ParseKeptCopyFileName(from)) return from;
+    try {
+      Editor(DefaultRadioModel)->OpenToRead(from);
+      return from;
     } catch (const Exception&) {
-      if (from.find_first_of("/\\") != std::string::npos || !ParseKeptCopyFileName(from)) throw;
-      std::optional<std::array<std::uint8_t, 4>> kept;
+      std::optional<std::string> kept;
       try {
-#ifdef _WIN32
-        kept = ReadKeyCodes(BackupFolder() + "\\" + from);
-#else
-        kept = ReadKeyCodes(BackupFolder() + "/" + from);
-#endif
+        const std::string path = PathInFolder(BackupFolder(), from);
+        Editor(DefaultRadioModel)->OpenToRead(path);
+        kept = path;
       } catch (const Exception&) {
       }
       if (kept) return *kept;
@@ -334,93 +272,129 @@ class TRun {
     }
   }
 
-  int Copy() {
-    const std::string& from = line_.Operands[0];
-    const std::string& to = line_.Operands[1];
-    const TRadioModel modelFrom = ModelFor(from);
-    const TRadioModel modelTo = ModelFor(to);
-    if (modelFrom != modelTo)
-      throw TRefusal{Fill(Text(texts::OtherModels), {from, ModelName(modelFrom), to, ModelName(modelTo)})};
-    const std::array<std::uint8_t, 4> codes = KeyCodesOf(from);
-    THeadlessView view;
-    TKeyEditor editor(view, kPlatform, kBits);
-    Prepare(editor, modelTo, settings_.Language);
-    editor.Open(to);
-    editor.SaveCodes(codes);
-    ReportSaved(view, to);
-    return kDone;
-  }
-
-  int List() {
-    std::vector<TRadioModel> models{TRadioModel::FTM300, TRadioModel::FTM200};
-    if (line_.Model) models = {*line_.Model};
-    std::string out = line_.Json ? "[" : "";
-    for (std::size_t m = 0; m < models.size(); ++m) {
-      const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(models[m]);
-      const std::vector<std::string> names = TKeyEditor::FunctionNames(models[m]);
-      if (line_.Json) {
-        out += std::string(m ? "," : "") + "{\"model\":" + Json(ModelToken(models[m])) + ",\"functions\":[";
-        for (std::size_t row = 0; row < names.size(); ++row)
-          out += std::string(row ? "," : "") + "{\"name\":" + Json(names[row]) +
-                 ",\"code\":" + Json(table.CodeText(static_cast<int>(row))) + "}";
-        out += "]}";
-      } else {
-        out += std::string(m ? "\n" : "") + ModelName(models[m]) + "\n";
-        for (std::size_t row = 0; row < names.size(); ++row)
-          out += "  " + std::string(table.CodeText(static_cast<int>(row))) + "  " + names[row] + "\n";
-      }
-    }
-    console_.Out(out + (line_.Json ? "]\n" : ""));
-    return kDone;
-  }
-
-  int Backups() {
-    const std::string folder = BackupFolder();
-    const std::vector<TKeptCopy> copies = KeptCopies();
-    const TUiLanguage language = line_.Json ? TUiLanguage::English : settings_.Language;
-    std::string out;
-    if (line_.Json) out = "{\"folder\":" + Json(folder) + ",\"copies\":[";
-    else out = Fill(Text(copies.empty() ? texts::NoneKept : texts::KeptIn), {folder}) + "\n";
-    for (std::size_t i = 0; i < copies.size(); ++i) {
-      const TKeptCopy& copy = copies[i];
-      const std::optional<TRadioModel> model = line_.Model ? line_.Model : copy.Model;
-      char checksum[9];
-      std::snprintf(checksum, sizeof checksum, "%08lx", static_cast<unsigned long>(copy.Name.Checksum));
-      if (line_.Json) {
-        out += std::string(i ? "," : "") + "{\"file\":" + Json(copy.FileName) + ",\"path\":" + Json(copy.Path) +
-               ",\"model\":" + (model ? Json(ModelToken(*model)) : "null") + ",\"time\":" +
-               Json(TimeText(copy.Name.Time)) + ",\"checksum\":" + Json(checksum) + ",\"keys\":";
-      } else {
-        out += copy.FileName + "  " + (model ? ModelName(*model) : Text(texts::UnknownModel)) + "  " +
-               TimeText(copy.Name.Time) + "\n";
-      }
-      if (!copy.Keys) {
-        out += line_.Json ? "null,\"error\":" + Json(copy.Error) + "}" : "  " + copy.Error + "\n";
-        continue;
-      }
-      if (line_.Json) out += "[";
-      for (std::size_t k = 0; k < copy.Keys->size(); ++k) {
-        const std::uint8_t code = (*copy.Keys)[k];
-        if (!model) {
-          out += line_.Json ? std::string(k ? "," : "") + "{\"key\":" + Json(KeyName(k)) + ",\"code\":" + Json(Hex(code)) + "}"
-                            : "  " + KeyName(k) + "  " + Hex(code) + "\n";
-          continue;
-        }
-        const TKeyEditor::TCodeShown shown = TKeyEditor::CodeText(*model, code, language);
-        out += line_.Json ? std::string(k ? "," : "") + JsonKey(k, code, shown.Listed, shown.Text)
-                          : KeyLine(k, code, shown.Text);
-      }
-      if (line_.Json) out += "]}";
-    }
-    if (line_.Json) out += "]}\n";
-    console_.Out(out);
-    return kDone;
-  }
-
   TConsole& console_;
   const TRunSettings& settings_;
   TCommandLine line_;
+  THeadlessView view_;
 };
+
+int TRun::Show() {
+  const std::string& path = line_.Operands[0];
+  const TRadioModel model = ModelFor(path);
+  const std::unique_ptr<TKeyEditor> editor = Editor(model);
+  editor->OpenToRead(path);
+  const TCodes codes = editor->CodesShown();
+  TShowDocument document{path, model, {}};
+  for (std::size_t k = 0; k < codes.size(); ++k) document.Keys[k] = Shown(model, codes[k]);
+  Print(document);
+  return kDone;
+}
+
+int TRun::Set() {
+  const std::string& path = line_.Operands[0];
+  std::array<std::optional<std::string>, TSetupFile::KeyCount> choices;
+  for (std::size_t i = 1; i < line_.Operands.size(); ++i) {
+    const std::string& choice = line_.Operands[i];
+    const bool valid = choice.size() > 3 && (choice[0] == 'P' || choice[0] == 'p') && choice[1] >= '1' &&
+                       choice[1] <= '4' && choice[2] == '=';
+    if (!valid) throw TWrongUse{Fill(Text(texts::NotAChoice), {choice}), line_.Command};
+    const auto key = static_cast<std::size_t>(choice[1] - '1');
+    if (choices[key]) throw TWrongUse{Fill(Text(texts::KeyTwice), {KeyName(key)}), line_.Command};
+    choices[key] = choice.substr(3);
+  }
+  const TRadioModel model = ModelFor(path);
+  const char* const token = RadioModel(model).Token;
+  // Every choice is checked before the file is opened; a code not in the
+  // list, once it is open.
+  const TKeyFunctionTable& table = RadioModel(model).Functions;
+  std::array<std::optional<std::uint8_t>, TSetupFile::KeyCount> chosen;
+  for (std::size_t k = 0; k < choices.size(); ++k) {
+    if (!choices[k]) continue;
+    chosen[k] = table.CodeOfChoice(*choices[k]);
+    if (chosen[k]) continue;
+    if (const std::optional<std::string_view> near = table.NearestName(*choices[k]))
+      throw TRefusal{Fill(Text(texts::NotAFunctionNear), {*choices[k], ModelName(model), *near, token})};
+    throw TRefusal{Fill(Text(texts::NotAFunction), {*choices[k], ModelName(model), token})};
+  }
+  const std::unique_ptr<TKeyEditor> editor = Editor(model);
+  editor->Open(path);
+  TCodes codes = editor->CodesShown();
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    if (!chosen[k]) continue;
+    // A code not in the list stays where the key holds it: what show printed
+    // can be given back; it is put on no other key.
+    if (!TKeyEditor::CodeText(model, *chosen[k], TUiLanguage::English).Listed && *chosen[k] != codes[k])
+      throw TRefusal{Fill(Text(texts::CodeNotListed),
+                          {path, HexCode(*chosen[k]), ModelName(model), KeyName(k), token})};
+    codes[k] = *chosen[k];
+  }
+  return SaveIfChanged(*editor, path, codes);
+}
+
+int TRun::Copy() {
+  const std::string from = SourcePath(line_.Operands[0]);
+  const std::string& to = line_.Operands[1];
+  const TRadioModel modelFrom = ModelFor(from);
+  const TRadioModel modelTo = ModelFor(to);
+  if (modelFrom != modelTo)
+    throw TRefusal{Fill(Text(texts::OtherModels), {from, ModelName(modelFrom), to, ModelName(modelTo)})};
+  const std::unique_ptr<TKeyEditor> editor = Editor(modelTo);
+  editor->OpenToRead(from);
+  const TCodes codes = editor->CodesShown();
+  editor->Open(to);
+  return SaveIfChanged(*editor, to, codes);
+}
+
+int TRun::List() {
+  TListDocument document;
+  for (const TRadioModelRow& row : RadioModels()) {
+    if (line_.Model && *line_.Model != row.Model) continue;
+    TListDocument::TModel model{row.Model, {}};
+    const std::vector<std::string> names = TKeyEditor::FunctionNames(row.Model);
+    for (std::size_t r = 0; r < names.size(); ++r)
+      model.Functions.push_back({names[r], CodeValue(row.Functions.CodeText(static_cast<int>(r)))});
+    document.Models.push_back(std::move(model));
+  }
+  Print(document);
+  return kDone;
+}
+
+int TRun::Backups() {
+  TBackupsDocument document{BackupFolder(), {}};
+  for (const TKeptCopy& kept : KeptCopies()) {
+    // Each copy by the model its own name tells; --model for one whose name tells none.
+    const std::optional<TRadioModel> model = kept.Model ? kept.Model : line_.Model;
+    TBackupsDocument::TCopy copy{kept.FileName, kept.Path, model, kept.Name.Time, UtcOffsetMinutes(kept.Name.Time),
+                                 kept.Name.Checksum, std::nullopt, kept.Error};
+    if (kept.Keys) {
+      copy.Keys.emplace();
+      for (std::size_t k = 0; k < kept.Keys->size(); ++k)
+        (*copy.Keys)[k] = model ? Shown(*model, (*kept.Keys)[k]) : TKeyShown{(*kept.Keys)[k], {}, {}};
+    }
+    document.Copies.push_back(std::move(copy));
+  }
+  Print(document);
+  return kDone;
+}
+
+int TRun::HelpCommand() { return HelpOf(line_.Operands.empty() ? std::string() : line_.Operands[0]); }
+
+constexpr std::size_t kAny = static_cast<std::size_t>(-1);
+
+constexpr TCommandRow kCommands[] = {
+    {"show", texts::ShowOperands, texts::ShowHelp, 1, 1, true, &TRun::Show},
+    {"set", texts::SetOperands, texts::SetHelp, 2, kAny, false, &TRun::Set},
+    {"copy", texts::CopyOperands, texts::CopyHelp, 2, 2, false, &TRun::Copy},
+    {"list", texts::JsonOperand, texts::ListHelp, 0, 0, true, &TRun::List},
+    {"backups", texts::JsonOperand, texts::BackupsHelp, 0, 0, true, &TRun::Backups},
+    {"help", texts::HelpOperands, texts::HelpHelp, 0, 1, false, &TRun::HelpCommand},
+};
+
+const TCommandRow* FindCommand(std::string_view name) {
+  for (const TCommandRow& command : kCommands)
+    if (name == command.Name) return &command;
+  return nullptr;
+}
 
 }  // namespace
 

@@ -62,7 +62,7 @@ TKeyEditor::TKeyEditor(TEditorView& view, TPlatform platform, int bits)
 
 TOpenPreset TKeyEditor::OpenPreset() const {
   const ui::TModelRow& row = ui::ModelRow(model_);
-  return {row.FileName, row.FilterName, row.FilterMask};
+  return {row.Facts().FileName, row.FilterName, row.Facts().FileName};
 }
 
 std::string TKeyEditor::AboutText() const {
@@ -96,7 +96,7 @@ void TKeyEditor::Start() {
     for (int k = 0; k < TSetupFile::KeyCount; ++k)
       view_.SelectStartRow(model.Model, k, TKeyFunctionTable::DefaultRows[static_cast<std::size_t>(k)]);
   view_.ShowModel(model_);
-  view_.SetLine(TTextLine::Model, ui::ModelRow(model_).Name);
+  view_.SetLine(TTextLine::Model, RadioModel(model_).Name);
   view_.ShowLanguage(language_);
   view_.SetSaveEnabled(false);
 }
@@ -129,10 +129,14 @@ void TKeyEditor::Release() {
   view_.SetSaveEnabled(false);
 }
 
-void TKeyEditor::Open(const std::string& path) {
+void TKeyEditor::Open(const std::string& path) { OpenAs(path, TFileAccess::ReadWrite); }
+
+void TKeyEditor::OpenToRead(const std::string& path) { OpenAs(path, TFileAccess::Read); }
+
+void TKeyEditor::OpenAs(const std::string& path, TFileAccess access) {
   const TUiLanguage language = language_;
   if (setupFile_.IsOpen()) Release();
-  setupFile_.Open(path);
+  setupFile_.Open(path, access);
   view_.SetLine(TTextLine::File, path);
   view_.RepaintLine(TTextLine::File);
   view_.SetLine(TTextLine::Size, LineCaption(TTextLine::Size, language) + std::to_string(setupFile_.Size()) +
@@ -155,7 +159,7 @@ void TKeyEditor::Open(const std::string& path) {
   }
   // The image is complete: the file can be saved even when the hex view
   // cannot show it.
-  view_.SetSaveEnabled(true);
+  view_.SetSaveEnabled(!setupFile_.ReadOnly());
   view_.ShowFile(*setupFile_.SetupStream(), KeyArea);
 }
 
@@ -208,7 +212,7 @@ void TKeyEditor::Write(const std::array<std::uint8_t, TSetupFile::KeyCount>& cod
 
 void TKeyEditor::SelectModel(TRadioModel model) {
   view_.ShowModel(model);  // all of it or nothing: nothing below has changed yet
-  view_.SetLine(TTextLine::Model, ui::ModelRow(model).Name);
+  view_.SetLine(TTextLine::Model, RadioModel(model).Name);
   model_ = model;
   unlisted_ = {};
   for (int k = 0; k < TSetupFile::KeyCount; ++k)

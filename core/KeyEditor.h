@@ -111,6 +111,9 @@ class TKeyEditor {
   // keys. A code that names no function of the model is shown for what it is
   // ("Code E6 (not in the list)") and kept.
   void Open(const std::string& path);
+  // The same open for reading only, beside other readers (a write-protected
+  // card, a read-only copy): the keys are shown, nothing can be saved.
+  void OpenToRead(const std::string& path);
   // Files handed to the window from outside, as paths: named on the command
   // line (which is how the desktop's "Open with" starts the program) or
   // dropped on the window. One file is opened; of several, none is, and
@@ -159,6 +162,7 @@ class TKeyEditor {
 
  private:
   void Release();
+  void OpenAs(const std::string& path, TFileAccess access);
   std::uint8_t CodeToSave(int key) const;
   void Write(const std::array<std::uint8_t, TSetupFile::KeyCount>& codes);
 

@@ -18,8 +18,8 @@ constexpr TTextPair Same(const char* text) { return {text, text}; }
 constexpr TTextPair kNone = Same("");
 
 // The radio models, in the Radio menu and on the picture.
-constexpr const char* kFtm200 = "FTM 200";
-constexpr const char* kFtm300 = "FTM 300";
+constexpr const char* kFtm200 = RadioModel(TRadioModel::FTM200).Name;
+constexpr const char* kFtm300 = RadioModel(TRadioModel::FTM300).Name;
 
 using enum TControlKind;
 using enum TCaptionUse;
@@ -73,10 +73,10 @@ constexpr TMenuRow kMenus[] = {
 
 // In the Radio menu's order.
 constexpr TModelRow kModels[] = {
-    {TRadioModel::FTM200, kFtm200, "MenuItem13", {"ComboBox7", "ComboBox8", "ComboBox9", "ComboBox10"},
-     "SYSFTM200D.dat", "FTM-200", "SYSFTM200D.dat", Ftm200Token},
-    {TRadioModel::FTM300, kFtm300, "MenuItem16", {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4"},
-     "SYSFTM300D.dat", "FTM-300", "SYSFTM300D.dat", Ftm300Token},
+    {TRadioModel::FTM200, "MenuItem13", {"ComboBox7", "ComboBox8", "ComboBox9", "ComboBox10"}, "FTM-200",
+     Ftm200Token},
+    {TRadioModel::FTM300, "MenuItem16", {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4"}, "FTM-300",
+     Ftm300Token},
 };
 
 constexpr TLanguageRow kLanguages[] = {

@@ -15,6 +15,7 @@
 
 #include "core/Languages.h"
 #include "keys/KeyFunctionTable.h"
+#include "keys/RadioModels.h"
 #include "keys/SetupFile.h"
 
 namespace palvero {
@@ -114,17 +115,16 @@ struct TWindowFrame {
   int SelectorRows;  // rows a selector's list shows at a time
 };
 
-// A radio model as the window knows it. A third model is a row here, a table
-// in keys/KeyFunctionTable.cpp and its selectors and entry in the rows above.
+// A radio model as the window knows it; what it is (its name, its setup
+// file's name, its functions) is its row in keys/RadioModels.h. A third model
+// is a row there, a row here, and its selectors and entry in the rows above.
 struct TModelRow {
   TRadioModel Model;
-  const char* Name;   // "FTM 300": its Radio entry's caption and the name over the picture
   const char* Entry;  // its Radio entry
   std::array<const char*, TSetupFile::KeyCount> Selectors;  // P1 to P4
-  const char* FileName;    // what the open dialog proposes
-  const char* FilterName;  // what the open dialog's filter is called
-  const char* FilterMask;  // and the names it lists
+  const char* FilterName;  // what the open dialog's filter is called; it lists the setup file's name
   const char* Token;       // the stored preference
+  const TRadioModelRow& Facts() const { return RadioModel(Model); }
 };
 
 struct TLanguageRow {

@@ -31,10 +31,19 @@ class TKeyFunctionTable {
   std::optional<int> Decode(std::uint8_t code) const;
   // The byte a row's code text denotes; EListError for a row outside the table.
   std::uint8_t Encode(int row) const;
-  // The row of the function called name: its name exactly, or with its
-  // trailing blanks left off while that still names one function only
-  // ("F" is "F "). nullopt for any other text.
+  // The row of the function called name: its name exactly; else the one
+  // function it names in any case, with or without the name's trailing
+  // blanks ("scan" is "SCAN", "F" is "F "). nullopt for any other text, and
+  // for a text that names two functions that way.
   std::optional<int> RowNamed(std::string_view name) const;
+  // The code a key's new function is given as: a function's name (RowNamed)
+  // or a code written 0x and two hex digits ("0xDE"), named in the list or
+  // not. nullopt for any other text.
+  std::optional<std::uint8_t> CodeOfChoice(std::string_view text) const;
+  // The function's name nearest to a text that names none, in any case: a
+  // slip of a letter or two (a third of its letters at most). nullopt when
+  // none is that near, or two are.
+  std::optional<std::string_view> NearestName(std::string_view text) const;
 
   // What a fresh selector shows: P1 "GM", P2 to P4 "BUTTON OFF".
   static constexpr std::array<int, 4> DefaultRows{7, 0, 0, 0};

@@ -31,12 +31,14 @@ void CheckKey(int key) {
 TSetupFile::TSetupFile()
     : opener_([](const std::string& path) { return std::make_unique<TPlatformFileStream>(path); }) {}
 
-void TSetupFile::Open(const std::string& path) {
+void TSetupFile::Open(const std::string& path, TFileAccess access) {
   Close();
-  std::unique_ptr<TStream> stream = opener_(path);
+  std::unique_ptr<TStream> stream =
+      access == TFileAccess::Read ? std::make_unique<TPlatformFileStream>(path, access) : opener_(path);
   const std::int64_t size = stream->Size();
   if (size < MinimumSize) throw TooShort(path, size);
   SetupStream_ = std::move(stream);
+  access_ = access;
   path_ = path;
   size_ = size;
 }
@@ -124,6 +126,7 @@ void TSetupFile::WriteRange(std::size_t from, std::size_t count) {
 
 void TSetupFile::WriteBack() {
   if (!IsOpen() || !complete_) throw Exception("No setup file is loaded");
+  if (ReadOnly()) throw Exception("The file \"" + path_ + "\" is open for reading only; nothing was written");
   // Where other programs can delete, cut, replace or write the file while it
   // is open here, a save would go to a file nobody will read again, or undo
   // what they wrote.

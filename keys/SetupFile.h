@@ -30,9 +30,12 @@ class TSetupFile {
   TSetupFile();
 
   // Closes any open file, then opens the existing file at path for exclusive
-  // reading and writing. Raises EFOpenError, or an error when the file is too
-  // short to hold the key area; either way no file is open afterwards.
-  void Open(const std::string& path);
+  // reading and writing, or, for TFileAccess::Read, for reading only beside
+  // other readers (a write-protected card, a read-only copy; it cannot be
+  // written back). Raises EFOpenError, or an error when the file is too short
+  // to hold the key area; either way no file is open afterwards. The stream
+  // opener serves the opens for reading and writing.
+  void Open(const std::string& path, TFileAccess access = TFileAccess::ReadWrite);
   std::int64_t Size() const { return size_; }
   // Reads the whole file into SetupData; EReadError leaves the image incomplete.
   void Load();
@@ -51,6 +54,7 @@ class TSetupFile {
   void Close();
 
   bool IsOpen() const { return SetupStream_ != nullptr; }
+  bool ReadOnly() const { return access_ == TFileAccess::Read; }
   bool Complete() const { return complete_; }
   const std::string& Path() const { return path_; }
   TStream* SetupStream() { return SetupStream_.get(); }
@@ -78,6 +82,7 @@ class TSetupFile {
   bool complete_ = false;
   std::string path_;
   std::int64_t size_ = 0;
+  TFileAccess access_ = TFileAccess::ReadWrite;
   TStreamOpener opener_;
 };
 

@@ -1,6 +1,7 @@
 #include "SetupFileName.h"
 
 #include "keys/Backups.h"
+#include "keys/RadioModels.h"
 
 namespace palvero {
 namespace {
@@ -16,9 +17,7 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string_view SetupFileName(TRadioModel model) {
-  return model == TRadioModel::FTM200 ? "SYSFTM200D.dat" : "SYSFTM300D.dat";
-}
+std::string_view SetupFileName(TRadioModel model) { return RadioModel(model).FileName; }
 
 std::string_view FileNameOf(std::string_view path) {
 #ifdef _WIN32
@@ -29,10 +28,21 @@ std::string_view FileNameOf(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
+std::string PathInFolder(std::string_view folder, std::string_view name) {
+#ifdef _WIN32
+  constexpr char kSeparator = '\\';
+#else
+  constexpr char kSeparator = '/';
+#endif
+  std::string path(folder);
+  if (!path.empty() && path.back() != kSeparator && path.back() != '/') path += kSeparator;
+  return path += name;
+}
+
 std::optional<TRadioModel> ModelFromFileName(std::string_view path) {
   const std::string_view name = FileNameOf(path);
-  for (const TRadioModel model : {TRadioModel::FTM300, TRadioModel::FTM200})
-    if (SameLetters(name, SetupFileName(model))) return model;
+  for (const TRadioModelRow& row : RadioModels())
+    if (SameLetters(name, row.FileName)) return row.Model;
   return std::nullopt;
 }
 

@@ -16,6 +16,9 @@ std::string_view SetupFileName(TRadioModel model);
 // backslash or a drive's colon too.
 std::string_view FileNameOf(std::string_view path);
 
+// name in folder, with the platform's separator between them.
+std::string PathInFolder(std::string_view folder, std::string_view name);
+
 // The model whose setup file the path's last part names, SetupFileName in any
 // case (a FAT card may show sysftm300d.dat); nullopt for any other name.
 std::optional<TRadioModel> ModelFromFileName(std::string_view path);

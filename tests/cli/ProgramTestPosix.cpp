@@ -2,6 +2,7 @@
 // script sees them, a file another program holds locked, and the language the
 // locale asks for.
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,9 +29,10 @@ struct Finished {
   std::string out, err;
 };
 
-// Runs the program with args in this process's environment, changed by
-// changes (an empty value unsets the variable).
-Finished RunProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& changes = {}) {
+// Runs the program (palvero-keys unless another is named) with args in this
+// process's environment, changed by changes (an empty value unsets the variable).
+Finished RunProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& changes = {},
+                    const char* program = PALVERO_KEYS_PROGRAM) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
@@ -38,7 +40,7 @@ Finished RunProgram(const std::vector<std::string>& args, const std::map<std::st
   }
   for (const auto& [name, value] : changes)
     if (!value.empty()) environment.push_back(name + "=" + value);
-  std::vector<char*> argv{const_cast<char*>(PALVERO_KEYS_PROGRAM)}, envp;
+  std::vector<char*> argv{const_cast<char*>(program)}, envp;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   for (std::string& entry : environment) envp.push_back(entry.data());
   argv.push_back(nullptr);
@@ -103,11 +105,11 @@ TEST_F(KeysProgram, SetShowAndTheExitCodesAsAScriptSeesThem) {
 
   run = RunProgram({"show", path, "--json"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "{\"file\":\"" + path + "\",\"model\":\"ftm300\",\"keys\":["
-                     "{\"key\":\"P1\",\"code\":\"DC\",\"function\":\"BUTTON OFF\",\"listed\":true},"
-                     "{\"key\":\"P2\",\"code\":\"17\",\"function\":\"GM\",\"listed\":true},"
-                     "{\"key\":\"P3\",\"code\":\"DE\",\"function\":\"SCAN\",\"listed\":true},"
-                     "{\"key\":\"P4\",\"code\":\"DC\",\"function\":\"BUTTON OFF\",\"listed\":true}]}\n");
+  EXPECT_EQ(run.out, "{\"version\":1,\"path\":\"" + path + "\",\"file\":\"SYSFTM300D.dat\",\"model\":\"ftm300\",\"keys\":["
+                     "{\"key\":\"P1\",\"code\":220,\"hex\":\"0xDC\",\"function\":\"BUTTON OFF\",\"text\":\"BUTTON OFF\"},"
+                     "{\"key\":\"P2\",\"code\":23,\"hex\":\"0x17\",\"function\":\"GM\",\"text\":\"GM\"},"
+                     "{\"key\":\"P3\",\"code\":222,\"hex\":\"0xDE\",\"function\":\"SCAN\",\"text\":\"SCAN\"},"
+                     "{\"key\":\"P4\",\"code\":220,\"hex\":\"0xDC\",\"function\":\"BUTTON OFF\",\"text\":\"BUTTON OFF\"}]}\n");
 
   run = RunProgram({"set", path, "P3=NOTHING"});
   EXPECT_EQ(run.status, 1);
@@ -157,10 +159,65 @@ TEST_F(KeysProgram, SpeaksPolishWhenTheLocaleAsksForIt) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
               c.polish ? "palvero-keys: nieznane polecenie „frob”" : "palvero-keys: unknown command \"frob\"");
-    run = RunProgram({"set", path, "P2=GM"}, c.locale);
+    run = RunProgram({"set", path, "P2=SCAN"}, c.locale);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, path + (c.polish ? ": Plik zapisany\n" : ": Saved\n"));
+    ASSERT_EQ(RunProgram({"set", path, "P2=GM"}, c.locale).status, 0);
   }
+}
+
+// A full disk, a closed descriptor: what a script reads is not all there,
+// and the exit code says so.
+TEST_F(KeysProgram, OutputThatCannotBeWrittenExits1) {
+  const std::string path = test::MakeSetupFile(dir_, "SYSFTM300D.dat", 700);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"list"}, {"show", path, "--json"}, {"backups", "--json"}, {"--help"}}) {
+    for (const char* shell : {"exec >/dev/full; exec \"$0\" \"$@\"", "exec >&-; exec \"$0\" \"$@\""}) {
+      std::vector<std::string> command{"-c", shell, PALVERO_KEYS_PROGRAM};
+      command.insert(command.end(), args.begin(), args.end());
+      const Finished run = RunProgram(command, {}, "/bin/sh");
+      SCOPED_TRACE(args[0] + std::string(" / ") + shell);
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_EQ(run.err.rfind("palvero-keys: unable to write to standard output: ", 0), 0u) << run.err;
+    }
+  }
+}
+
+// A write-protected card or a read-only copy is shown; a save is refused
+// with the system's reason. (Root may write any file: only a user sees this.)
+TEST_F(KeysProgram, AFileWithoutWriteRightsIsShownAndCopiedFromButNotSet) {
+  if (test::RunningAsRoot()) GTEST_SKIP() << "root may write a file without write rights";
+  const std::string path = test::MakeSetupFile(dir_, "SYSFTM300D.dat", 4096, {0x11, 0xE6, 0xDE, 0xF9});
+  test::TempDir card;
+  const std::string to = test::MakeSetupFile(card, "SYSFTM300D.dat", 4096);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  Finished run = RunProgram({"show", path});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("  P3  DE  SCAN\n"), std::string::npos) << run.out;
+  run = RunProgram({"copy", path, to});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(std::vector<std::uint8_t>(ReadFileBytes(to).begin() + 607, ReadFileBytes(to).begin() + 611),
+            (std::vector<std::uint8_t>{0x11, 0xE6, 0xDE, 0xF9}));
+  run = RunProgram({"set", path, "P1=GM"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "palvero-keys: Unable to open file \"" + path + "\": Permission denied\n");
+}
+
+// Another program's read lock (fcntl's or flock's) keeps writers out, not readers.
+TEST_F(KeysProgram, AFileAnotherProgramReadsIsShownButNotSet) {
+  const std::string path = test::MakeSetupFile(dir_, "SYSFTM300D.dat", 4096);
+  const std::vector<std::uint8_t> before = ReadFileBytes(path);
+  for (const test::TLockKind kind : {test::TLockKind::Read, test::TLockKind::FlockShared}) {
+    SCOPED_TRACE(test::LockKindName(kind));
+    test::HeldByAnotherProgram reader(path, kind);
+    Finished run = RunProgram({"show", path, "--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    run = RunProgram({"set", path, "P3=SCAN"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "palvero-keys: Unable to open file \"" + path + "\": " +
+                           TPosixFileStream::HeldByAnotherProgram + "\n");
+  }
+  EXPECT_EQ(ReadFileBytes(path), before);
 }
 
 TEST(LocaleLanguage, PolishForEveryFormOfAPolishLocaleName) {

@@ -20,11 +20,11 @@ namespace {
 TEST(Description, ModelAndLanguageRowsNameTheirEntriesAndSelectors) {
   std::set<std::string> tokens;
   for (const ui::TModelRow& model : ui::Models()) {
-    SCOPED_TRACE(model.Name);
+    SCOPED_TRACE(model.Facts().Name);
     const ui::TMenuRow& entry = ui::Menu(model.Entry);
     EXPECT_EQ(entry.Kind, ui::TMenuKind::Check);
     EXPECT_EQ(entry.Command, TCommand::Model);
-    EXPECT_STREQ(entry.Caption.English, model.Name);
+    EXPECT_STREQ(entry.Caption.English, model.Facts().Name);
     EXPECT_STREQ(entry.Parent, "MenuItem12");
     for (int k = 0; k < TSetupFile::KeyCount; ++k) {
       const ui::TControlRow& selector = ui::Control(model.Selectors[static_cast<std::size_t>(k)]);
@@ -33,9 +33,6 @@ TEST(Description, ModelAndLanguageRowsNameTheirEntriesAndSelectors) {
       EXPECT_EQ(selector.Key, k);
     }
     EXPECT_TRUE(tokens.insert(model.Token).second) << "a token of two models";
-    // The open dialog proposes the name the radio gives its file.
-    EXPECT_EQ(model.FileName, SetupFileName(model.Model));
-    EXPECT_EQ(model.FilterMask, SetupFileName(model.Model));
   }
   for (const ui::TLanguageRow& language : ui::Languages()) {
     const ui::TMenuRow& entry = ui::Menu(language.Entry);

@@ -1,4 +1,5 @@
 #include "keys/KeyFunctionTable.h"
+#include "keys/RadioModels.h"
 
 #include <gtest/gtest.h>
 
@@ -110,16 +111,17 @@ TEST(KeyFunctionTable, RowOutsideTableIsListError) {
   EXPECT_THROW(Ftm200().Name(-1), EListError);
 }
 
-// A name as typed on a command line: exact, or with its trailing blanks left
-// off while that names one function only.
-TEST(KeyFunctionTable, RowNamedTakesANameWithItsTrailingBlanksLeftOff) {
+// A name as typed on a command line: exact, or in any case and with its
+// trailing blanks left off while that names one function only.
+TEST(KeyFunctionTable, RowNamedTakesANameInAnyCaseWithItsTrailingBlanksLeftOff) {
   struct Case {
     const char* name;
     std::optional<int> ftm300;
   };
   const Case cases[] = {
       {"SCAN", 23}, {"F ", 3}, {"F", 3}, {"DTMF MEMORY", 21}, {"DTMF MEMORY ", 21},
-      {"B (A/B)", 38}, {"scan", std::nullopt}, {"SCAN ", std::nullopt}, {"F  ", std::nullopt},
+      {"B (A/B)", 38}, {"scan", 23}, {"b (a/b)", 38}, {"f", 3}, {"Dtmf Memory ", 21}, {"SCAN ", std::nullopt},
+      {"F  ", std::nullopt},
       {"", std::nullopt}, {" ", std::nullopt}, {"SCA", std::nullopt}, {"PR SCAN", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(Ftm300().RowNamed(c.name), c.ftm300) << '"' << c.name << '"';
@@ -134,6 +136,49 @@ TEST(KeyFunctionTable, RowNamedTakesANameWithItsTrailingBlanksLeftOff) {
   EXPECT_EQ(table.RowNamed("X "), 1);
   EXPECT_EQ(table.RowNamed("X  "), 0);
   EXPECT_EQ(table.RowNamed("Y"), 2);
+  // Two names that differ in case only: the exact one, and no other.
+  constexpr TKeyFunction cased[] = {{"ab", "01"}, {"AB", "02"}};
+  const TKeyFunctionTable twice{cased};
+  EXPECT_EQ(twice.RowNamed("AB"), 1);
+  EXPECT_EQ(twice.RowNamed("Ab"), std::nullopt);
+}
+
+// A key's new function as a name or as a code written 0x and two hex digits.
+TEST(KeyFunctionTable, CodeOfChoiceTakesANameOrACodeInOneForm) {
+  const std::pair<const char*, std::optional<std::uint8_t>> cases[] = {
+      {"SCAN", 0xDE}, {"scan", 0xDE}, {"0xDE", 0xDE}, {"0xde", 0xDE}, {"0xE6", 0xE6}, {"0x00", 0x00},
+      {"DE", std::nullopt}, {"222", std::nullopt}, {"0XDE", std::nullopt}, {"0xDEF", std::nullopt},
+      {"0xG1", std::nullopt}, {"0x", std::nullopt}, {"$DE", std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& [text, code] : cases) EXPECT_EQ(Ftm300().CodeOfChoice(text), code) << '"' << text << '"';
+  EXPECT_EQ(Ftm200().CodeOfChoice("down"), 0x12);
+}
+
+TEST(KeyFunctionTable, NearestNameIsASlipOfALetterOrTwoAway) {
+  const std::pair<const char*, std::optional<std::string_view>> cases[] = {
+      {"SCN", "SCAN"}, {"scna", std::nullopt}, {"SACN", std::nullopt}, {"SCANN", "SCAN"}, {"SCAN ", "SCAN"},
+      {"MSG LST", "MSG LIST"}, {"DTMF MEMRY", "DTMF MEMORY "}, {"XYZZY", std::nullopt}, {"", std::nullopt},
+      {"G", std::nullopt},  // "GM" and "F " are both one letter away
+  };
+  for (const auto& [text, nearest] : cases) EXPECT_EQ(Ftm300().NearestName(text), nearest) << '"' << text << '"';
+}
+
+// Every model has its row, its facts its own: a token for --model, a name, its
+// setup file's name and its functions.
+TEST(RadioModels, EveryModelHasOneRowOfItsOwn) {
+  std::set<std::string> tokens, names, files;
+  for (const TRadioModel model : {TRadioModel::FTM300, TRadioModel::FTM200}) {
+    const TRadioModelRow& row = RadioModel(model);
+    EXPECT_EQ(row.Model, model);
+    EXPECT_EQ(&TKeyFunctionTable::ForModel(model), &row.Functions);
+    EXPECT_TRUE(tokens.insert(row.Token).second && names.insert(row.Name).second && files.insert(row.FileName).second);
+    EXPECT_EQ(ModelOfToken(row.Token), model);
+  }
+  EXPECT_EQ(RadioModels().size(), tokens.size());
+  EXPECT_EQ(ModelOfToken("FTM200"), TRadioModel::FTM200);
+  EXPECT_EQ(ModelOfToken("Ftm300"), TRadioModel::FTM300);
+  for (const char* other : {"ftm100", "ftm", "ftm3000", "", "FTM 300"}) EXPECT_EQ(ModelOfToken(other), std::nullopt);
+  EXPECT_EQ(RadioModel(TRadioModel::FTM200).Functions.Count(), 27);
 }
 
 }  // namespace
