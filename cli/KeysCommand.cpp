@@ -312,8 +312,8 @@ int TRun::Set() {
     if (!choices[k]) continue;
     chosen[k] = table.CodeOfChoice(*choices[k]);
     if (chosen[k]) continue;
-    if (const std::optional<std::string_view> near = table.NearestName(*choices[k]))
-      throw TRefusal{Fill(Text(texts::NotAFunctionNear), {*choices[k], ModelName(model), *near, token})};
+    if (const std::optional<std::string_view> nearest = table.NearestName(*choices[k]))
+      throw TRefusal{Fill(Text(texts::NotAFunctionNear), {*choices[k], ModelName(model), *nearest, token})};
     throw TRefusal{Fill(Text(texts::NotAFunction), {*choices[k], ModelName(model), token})};
   }
   const std::unique_ptr<TKeyEditor> editor = Editor(model);

@@ -196,7 +196,8 @@ TEST_F(KeysProgram, AFileWithoutWriteRightsIsShownAndCopiedFromButNotSet) {
   EXPECT_NE(run.out.find("  P3  DE  SCAN\n"), std::string::npos) << run.out;
   run = RunProgram({"copy", path, to});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(std::vector<std::uint8_t>(ReadFileBytes(to).begin() + 607, ReadFileBytes(to).begin() + 611),
+  const std::vector<std::uint8_t> written = ReadFileBytes(to);
+  EXPECT_EQ(std::vector<std::uint8_t>(written.begin() + 607, written.begin() + 611),
             (std::vector<std::uint8_t>{0x11, 0xE6, 0xDE, 0xF9}));
   run = RunProgram({"set", path, "P1=GM"});
   EXPECT_EQ(run.status, 1);

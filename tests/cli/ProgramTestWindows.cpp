@@ -39,8 +39,10 @@ std::string ReadAll(HANDLE pipe) {
 }
 
 // Runs the program with args, in this process's environment changed by
-// changes (an empty value removes the variable), its output through pipes.
-Finished RunProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& changes = {}) {
+// changes (an empty value removes the variable), its output through pipes,
+// or its standard output to the handle out where one is given.
+Finished RunProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& changes = {},
+                    HANDLE out = nullptr) {
   std::wstring command = L"\"" + Widen(PALVERO_KEYS_PROGRAM) + L"\"";
   for (const std::string& arg : args) command += L" \"" + Widen(arg) + L"\"";
 
@@ -66,7 +68,7 @@ Finished RunProgram(const std::vector<std::string>& args, const std::map<std::st
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = outWrite;
+  startup.hStdOutput = out ? out : outWrite;
   startup.hStdError = errWrite;
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
@@ -107,11 +109,11 @@ TEST_F(KeysProgram, SetShowAndTheExitCodesAsAScriptSeesThem) {
   EXPECT_EQ(run.status, 0u) << run.err;
   std::string file;
   for (char c : path) file += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  EXPECT_EQ(run.out, "{\"file\":\"" + file + "\",\"model\":\"ftm300\",\"keys\":["
-                     "{\"key\":\"P1\",\"code\":\"DC\",\"function\":\"BUTTON OFF\",\"listed\":true},"
-                     "{\"key\":\"P2\",\"code\":\"17\",\"function\":\"GM\",\"listed\":true},"
-                     "{\"key\":\"P3\",\"code\":\"DE\",\"function\":\"SCAN\",\"listed\":true},"
-                     "{\"key\":\"P4\",\"code\":\"DC\",\"function\":\"BUTTON OFF\",\"listed\":true}]}\n");
+  EXPECT_EQ(run.out, "{\"version\":1,\"path\":\"" + file + "\",\"file\":\"SYSFTM300D.dat\",\"model\":\"ftm300\",\"keys\":["
+                     "{\"key\":\"P1\",\"code\":220,\"hex\":\"0xDC\",\"function\":\"BUTTON OFF\",\"text\":\"BUTTON OFF\"},"
+                     "{\"key\":\"P2\",\"code\":23,\"hex\":\"0x17\",\"function\":\"GM\",\"text\":\"GM\"},"
+                     "{\"key\":\"P3\",\"code\":222,\"hex\":\"0xDE\",\"function\":\"SCAN\",\"text\":\"SCAN\"},"
+                     "{\"key\":\"P4\",\"code\":220,\"hex\":\"0xDC\",\"function\":\"BUTTON OFF\",\"text\":\"BUTTON OFF\"}]}\n");
 
   run = RunProgram({"set", path, "P3=NOTHING"});
   EXPECT_EQ(run.status, 1u);
@@ -140,6 +142,40 @@ TEST_F(KeysProgram, AFileAnotherProcessHoldsIsRefusedUnchanged) {
   EXPECT_EQ(ReadFileBytes(path), before);
   EXPECT_TRUE(home_.Files().empty());
   EXPECT_EQ(RunProgram({"set", path, "P3=SCAN"}).status, 0u) << "once it is let go";
+}
+
+// A full disk under the output: what a script reads is not all there, and
+// the exit code says so.
+TEST_F(KeysProgram, OutputThatCannotBeWrittenExits1) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  FileHandle full(CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                              OPEN_EXISTING, 0, nullptr));
+  if (!full) GTEST_SKIP() << "no full device here (" << GetLastError() << ")";
+  const std::string path = test::MakeSetupFile(dir_, "SYSFTM300D.dat", 700);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"list"}, {"show", path, "--json"}, {"--help"}}) {
+    SCOPED_TRACE(args[0]);
+    const Finished run = RunProgram(args, {}, full.Get());
+    EXPECT_EQ(run.status, 1u) << run.err;
+    EXPECT_EQ(run.err.rfind("palvero-keys: unable to write to standard output: ", 0), 0u) << run.err;
+  }
+}
+
+// A read-only copy (attrib +r) is shown and copied from.
+TEST_F(KeysProgram, AReadOnlyFileIsShownAndCopiedFrom) {
+  const std::string path = test::MakeSetupFile(dir_, "SYSFTM300D.dat", 4096, {0x11, 0xE6, 0xDE, 0xF9});
+  test::TempDir card;
+  const std::string to = test::MakeSetupFile(card, "SYSFTM300D.dat", 4096);
+  test::SetReadOnly(path, true);
+  Finished run = RunProgram({"show", path});
+  EXPECT_EQ(run.status, 0u) << run.err;
+  EXPECT_NE(run.out.find("  P3  DE  SCAN\n"), std::string::npos) << run.out;
+  run = RunProgram({"copy", path, to});
+  EXPECT_EQ(run.status, 0u) << run.err;
+  const std::vector<std::uint8_t> written = ReadFileBytes(to);
+  EXPECT_EQ(std::vector<std::uint8_t>(written.begin() + 607, written.begin() + 611),
+            (std::vector<std::uint8_t>{0x11, 0xE6, 0xDE, 0xF9}));
+  test::SetReadOnly(path, false);
 }
 
 // What reaches a console is what the console shows: wide characters, Polish
