@@ -61,6 +61,19 @@ std::uint8_t CodeValue(std::string_view text) {
 
 const char* ModelName(TRadioModel model) { return RadioModel(model).Name; }
 
+// Each model's token after prefix, joined by separator, the last by last:
+// "ftm300|ftm200", "--model ftm300 or --model ftm200".
+std::string ModelTokens(std::string_view prefix, std::string_view separator, std::string_view last) {
+  std::string text;
+  const std::span<const TRadioModelRow> models = RadioModels();
+  for (std::size_t m = 0; m < models.size(); ++m) {
+    if (m) text += m + 1 == models.size() ? last : separator;
+    text += prefix;
+    text += models[m].Token;
+  }
+  return text;
+}
+
 // The editor as this program runs it: no About to show, but the platform's.
 #ifdef _WIN32
 constexpr TPlatform kPlatform = TPlatform::Windows;
@@ -131,11 +144,13 @@ class TRun {
  private:
   const char* Text(const TTextPair& pair) const { return pair.In(settings_.Language); }
   void Error(const std::string& message) { console_.Err(std::string(texts::Program) + ": " + message + "\n"); }
+  std::string Alternatives(std::string_view prefix) const { return ModelTokens(prefix, ", ", Text(texts::Or)); }
   // Programs read the texts in one language whatever the user's.
   TUiLanguage OutputLanguage() const { return line_.Json ? TUiLanguage::English : settings_.Language; }
 
   std::string UsageLine(const std::string& command) const {
-    std::string line = std::string(Text(texts::Usage)) + " " + texts::Program + " [--model ftm300|ftm200] ";
+    std::string line = std::string(Text(texts::Usage)) + " " + texts::Program + " [--model " +
+                       ModelTokens("", "|", "|") + "] ";
     if (const TCommandRow* found = FindCommand(command)) return line + found->Name + " " + Text(found->Operands);
     return line + Text(texts::AnyCommand);
   }
@@ -152,7 +167,7 @@ class TRun {
     } catch (const Exception& e) {
       folder = e.what();
     }
-    console_.Out(UsageLine({}) + "\n\n" + Fill(Text(texts::Help), {folder}));
+    console_.Out(UsageLine({}) + "\n\n" + Fill(Text(texts::Help), {ModelTokens("", "|", "|"), folder}));
     return kDone;
   }
 
@@ -175,13 +190,13 @@ class TRun {
       } else if (arg == "--model" || arg.starts_with("--model=")) {
         std::string value;
         if (arg == "--model") {
-          if (i + 1 == args.size()) throw TWrongUse{Text(texts::ModelMissing), {}};
+          if (i + 1 == args.size()) throw TWrongUse{Fill(Text(texts::ModelMissing), {Alternatives("")}), {}};
           value = args[++i];
         } else {
           value = arg.substr(8);
         }
         line.Model = ModelOfToken(value);
-        if (!line.Model) throw TWrongUse{Fill(Text(texts::ModelValue), {value}), {}};
+        if (!line.Model) throw TWrongUse{Fill(Text(texts::ModelValue), {Alternatives(""), value}), {}};
       } else {
         throw TWrongUse{Fill(Text(texts::UnknownOption), {arg}), {}};
       }
@@ -224,7 +239,7 @@ class TRun {
     if (named) return *named;
     if (line_.Model) return *line_.Model;
     Editor(DefaultRadioModel)->OpenToRead(path);
-    throw TWrongUse{Fill(Text(texts::NoModel), {path}), line_.Command};
+    throw TWrongUse{Fill(Text(texts::NoModel), {path, Alternatives("--model ")}), line_.Command};
   }
 
   // What the model shows for a code, in the output's language.

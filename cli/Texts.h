@@ -20,7 +20,8 @@ constexpr TTextPair CopyOperands{"FROM TO", "Z DO"};
 constexpr TTextPair JsonOperand{"[--json]", "[--json]"};
 constexpr TTextPair HelpOperands{"[COMMAND]", "[POLECENIE]"};
 
-// --help: the usage line comes first, the backup folder (%s) on a line of its own.
+// --help, after the usage line: the models' tokens (%s), then the backup
+// folder (%s) on a line of its own.
 constexpr TTextPair Help{
     "The microphone keys P1 to P4 of the FTM-300 and FTM-200 radios, in their\n"
     "setup file (SYSFTM300D.dat, SYSFTM200D.dat), from the command line.\n"
@@ -35,7 +36,7 @@ constexpr TTextPair Help{
     "  help [COMMAND]           this help, or a command's\n"
     "\n"
     "Options:\n"
-    "  --model ftm300|ftm200    the radio model, for a file whose name tells none\n"
+    "  --model %s    the radio model, for a file whose name tells none\n"
     "  --json                   output for programs (JSON, in English)\n"
     "  -h, --help               this help; after a command, that command's\n"
     "  --version                the version\n"
@@ -64,7 +65,7 @@ constexpr TTextPair Help{
     "  help [POLECENIE]         ta pomoc albo pomoc polecenia\n"
     "\n"
     "Opcje:\n"
-    "  --model ftm300|ftm200    model radiotelefonu, gdy nazwa pliku go nie mówi\n"
+    "  --model %s    model radiotelefonu, gdy nazwa pliku go nie mówi\n"
     "  --json                   wynik dla programów (JSON, po angielsku)\n"
     "  -h, --help               ta pomoc; po poleceniu pomoc tego polecenia\n"
     "  --version                wersja\n"
@@ -173,17 +174,18 @@ constexpr TTextPair HelpHelp{
 constexpr TTextPair NoCommand{"no command given", "nie podano polecenia"};
 constexpr TTextPair UnknownCommand{"unknown command \"%s\"", "nieznane polecenie „%s”"};
 constexpr TTextPair UnknownOption{"unknown option \"%s\"", "nieznana opcja „%s”"};
-constexpr TTextPair ModelValue{"--model takes ftm300 or ftm200, not \"%s\"",
-                               "--model przyjmuje ftm300 albo ftm200, nie „%s”"};
-constexpr TTextPair ModelMissing{"--model needs ftm300 or ftm200", "--model wymaga ftm300 albo ftm200"};
+// The models' tokens as alternatives: "ftm300 or ftm200".
+constexpr TTextPair Or{" or ", " albo "};
+constexpr TTextPair ModelValue{"--model takes %s, not \"%s\"", "--model przyjmuje %s, nie „%s”"};
+constexpr TTextPair ModelMissing{"--model needs %s", "--model wymaga %s"};
 constexpr TTextPair JsonNotHere{"--json goes with show, list and backups only",
                                 "--json działa tylko z show, list i backups"};
 constexpr TTextPair Operands{"wrong number of arguments for %s", "zła liczba argumentów polecenia %s"};
 constexpr TTextPair NotAChoice{"\"%s\" is not a key's new function: write it as P1=FUNCTION to P4=FUNCTION",
                                "„%s” to nie nowa funkcja klawisza: należy pisać P1=FUNKCJA … P4=FUNKCJA"};
 constexpr TTextPair KeyTwice{"%s is given twice", "%s podano dwa razy"};
-constexpr TTextPair NoModel{"the name \"%s\" does not tell the radio model: give --model ftm300 or --model ftm200",
-                            "nazwa „%s” nie mówi, jaki to model: należy podać --model ftm300 albo --model ftm200"};
+constexpr TTextPair NoModel{"the name \"%s\" does not tell the radio model: give %s",
+                            "nazwa „%s” nie mówi, jaki to model: należy podać %s"};
 constexpr TTextPair ModelNotTheFiles{
     "\"%s\" is a setup file of the %s by its name, not of the %s that --model names; nothing was written",
     "„%s” to z nazwy plik ustawień modelu %s, a nie modelu %s podanego w --model; nic nie zapisano"};
