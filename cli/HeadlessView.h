@@ -1,7 +1,7 @@
 #pragma once
 // The key editor's view without a window: what the editor shows is recorded
-// (a row or a text per key, the three lines), and the rows the command line
-// chooses are what the selectors answer, as a user's choices in the window.
+// (a row or a text per key, the three lines) and answered back when the
+// editor asks what its selectors show (CodesShown).
 #include <array>
 #include <optional>
 #include <string>
