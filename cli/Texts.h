@@ -110,8 +110,8 @@ constexpr TTextPair SetHelp{
     "  palvero-keys --model ftm200 set club.dat P1=0xDE\n",
     "Nadaje klawiszom pliku PLIK inne funkcje i zapisuje go; klawisze\n"
     "niewymienione zachowują swoje kody. FUNKCJA to nazwa, jak podaje ją\n"
-    "\"list\", wielkimi lub małymi literami, końcowe spacje można pominąć (P2=f\n"
-    "to \"F \"), albo kod w postaci 0xDE; kod spoza listy modelu tylko dla\n"
+    "„list”, wielkimi lub małymi literami, końcowe spacje można pominąć (P2=f\n"
+    "to „F ”), albo kod w postaci 0xDE; kod spoza listy modelu tylko dla\n"
     "klawisza, który już go ma. Każdy wybór jest sprawdzany przed otwarciem\n"
     "pliku. Gdy plik ma już te kody, nic nie jest zapisywane i nie powstaje\n"
     "żadna kopia.\n"
@@ -130,7 +130,7 @@ constexpr TTextPair CopyHelp{
     "      /media/card/SYSFTM300D.dat\n",
     "Przenosi cztery kody klawiszy z pliku Z do pliku DO, także kody spoza\n"
     "listy. Z to plik ustawień albo zachowana kopia, którą można podać tak, jak\n"
-    "wypisuje ją \"backups\", bez folderu; jest otwierany tylko do odczytu. Oba\n"
+    "wypisuje ją „backups”, bez folderu; jest otwierany tylko do odczytu. Oba\n"
     "pliki muszą być jednego modelu. Gdy DO ma już te kody, nic nie jest\n"
     "zapisywane.\n"
     "\n"
