@@ -42,7 +42,8 @@ class TSetupFile {
   // Writes the image over the file and flushes it to the device; EWriteError
   // leaves the file open with its image. First the file must still be the one
   // opened, holding every byte as loaded but the key codes, and those as
-  // loaded or as written here since; otherwise (EFileChangedError) nothing is
+  // loaded or as written here since; otherwise (EFileChangedError, or
+  // ECheckReadError when it cannot be read again to tell) nothing is
   // written, nor when its bytes as read could not be kept first (KeepOriginal,
   // keys/Backups.h: EBackupError). Where other programs may write the file
   // meanwhile, only the key area is written; elsewhere the whole image, from

@@ -28,6 +28,9 @@ class RecordingView : public TEditorView {
   bool RefuseModel = false;           // the next ShowModel raises, changing nothing
   TRadioModel Checked = TRadioModel::FTM300;  // the model whose selectors are shown
   TStream* Lent = nullptr;            // the stream the hex view holds
+  // The editor's file. While the view holds its stream the file must stay
+  // open: a call that finds it closed under the view fails the test.
+  const TSetupFile* File = nullptr;
   bool SaveEnabled = true;
 
   int SelectedRow(int key) const override;
@@ -57,7 +60,7 @@ class RecordingView : public TEditorView {
   };
   TSelector& At(TRadioModel model, int key);
   const TSelector& At(TRadioModel model, int key) const;
-  void Note(std::string call) { calls_.push_back(std::move(call)); }
+  void Note(std::string call);
 
   std::map<std::pair<TRadioModel, int>, TSelector> selectors_;
   std::vector<std::string> calls_;

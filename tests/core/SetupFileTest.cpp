@@ -359,10 +359,10 @@ TEST_F(SetupFileTest, ASaveWhoseCheckCannotReadTheFileWritesNothing) {
   try {
     file_.WriteBack();
     ADD_FAILURE() << "saved without the check";
-  } catch (const EFileChangedError& error) {
-    EXPECT_EQ(std::string(error.what()), "The file \"" + path +
-                                             "\" could not be read to check it before the save; nothing was written. "
-                                             "Open the file again to save your choices into it");
+  } catch (const ECheckReadError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "The file \"" + path + "\" could not be read to check it before the save; nothing was written");
+    EXPECT_EQ(error.Path(), path);
   }
   file_.Close();
   EXPECT_EQ(ReadFileBytes(path), original_);
