@@ -157,6 +157,7 @@ void TKeyEditor::Run(std::string_view row) {
 // The hex view lets go of the stream before the file is closed.
 void TKeyEditor::Release() {
   view_.HideFile();
+  lent_.reset();
   setupFile_.Close();
   view_.SetSaveEnabled(false);
 }
@@ -190,7 +191,7 @@ void TKeyEditor::Open(const std::string& path) {
   // The image is complete: the file can be saved even when the hex view
   // cannot show it.
   view_.SetSaveEnabled(true);
-  view_.ShowFile(*setupFile_.SetupStream(), KeyArea);
+  view_.ShowFile(lent_.emplace(*setupFile_.SetupStream()), KeyArea);
 }
 
 void TKeyEditor::OpenFromCommandLine(const std::vector<std::string>& paths,

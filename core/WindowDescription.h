@@ -16,6 +16,7 @@
 #include "core/Languages.h"
 #include "keys/KeyFunctionTable.h"
 #include "keys/SetupFile.h"
+#include "viewmodel/Contrast.h"
 
 namespace palvero {
 
@@ -42,9 +43,7 @@ enum class TCommand {
 
 namespace palvero::ui {
 
-struct TRgb {
-  std::uint8_t R, G, B;
-};
+using palvero::TRgb;
 
 struct TFontStyle {
   int Height = 0;  // character cell height in pixels; 0 keeps the default font's

@@ -18,6 +18,13 @@
 namespace palvero {
 
 class TSetupFile {
+  // Only the editor holds a setup file (core/KeyEditor.h); a front end sees
+  // the editor's, read-only. Outside the editor, the tests and benchmarks of
+  // the file itself make theirs as TBareSetupFile (tests/support).
+  TSetupFile();
+  friend class TKeyEditor;
+  friend class TBareSetupFile;
+
  public:
   static constexpr int KeyAreaOffset = 607;
   static constexpr int KeyCount = 4;
@@ -26,8 +33,6 @@ class TSetupFile {
   // How a path becomes an open stream. The default opens the file itself
   // (TFileStream, TPosixFileStream); tests put a stream in between that fails on cue.
   using TStreamOpener = std::function<std::unique_ptr<TStream>(const std::string& path)>;
-
-  TSetupFile();
 
   // Closes any open file, then opens the existing file at path for exclusive
   // reading and writing. Raises EFOpenError, or an error when the file is too

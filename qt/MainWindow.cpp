@@ -90,10 +90,18 @@ QFont FontOf(const ui::TFontStyle& part, ui::TControlKind kind, QFont font) {
   return font;
 }
 
+// The description's colour, lightened where the palette is dark so that it
+// reads on the window's background.
 void Colour(QWidget& widget, const ui::TFontStyle& part) {
   if (!part.Color) return;
   QPalette palette = widget.palette();
-  palette.setColor(QPalette::WindowText, QColor(part.Color->R, part.Color->G, part.Color->B));
+  const auto rgb = [&](QPalette::ColorRole role) {
+    const QColor colour = palette.color(role);
+    return TRgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                static_cast<std::uint8_t>(colour.blue())};
+  };
+  const TRgb shown = ReadableOn(*part.Color, rgb(QPalette::Window), rgb(QPalette::WindowText));
+  palette.setColor(QPalette::WindowText, QColor(shown.R, shown.G, shown.B));
   widget.setPalette(palette);
 }
 
@@ -596,7 +604,7 @@ void TMainWindow::SetSaveEnabled(bool enabled) {
   Action("MenuItem4")->setEnabled(enabled);
 }
 
-void TMainWindow::ShowFile(TStream& stream, const THexArea& area) {
+void TMainWindow::ShowFile(const TReadOnlyStream& stream, const THexArea& area) {
   hexView_->OpenStream(&stream);
   hexView_->Reload();
   hexView_->Show(area);

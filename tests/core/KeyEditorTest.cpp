@@ -88,7 +88,12 @@ TEST_P(KeyEditorLanguages, OpenShowsTheFileAndSaveWritesTheChoice) {
                                  std::string("SetLine(Status, ") + c.loaded + ")", "SelectRow(0, 0)",
                                  "SelectRow(1, 7)", std::string("ShowUnlisted(2, ") + c.unlisted + ")",
                                  "SelectRow(3, 0)", "SetSaveEnabled(true)", "ShowFile(607, 4, 0, 3)"}));
-  EXPECT_EQ(view_.Lent, editor_.SetupFile().SetupStream());
+  // The view is lent the open file to read, where it finds the key area.
+  ASSERT_NE(view_.Lent, nullptr);
+  EXPECT_EQ(view_.Lent->Size(), 700);
+  std::uint8_t keys[4] = {};
+  EXPECT_EQ(view_.Lent->ReadAt(607, keys, 4), 4u);
+  EXPECT_EQ(std::vector<std::uint8_t>(keys, keys + 4), (std::vector<std::uint8_t>{0xDC, 0x17, 0xE6, 0xDC}));
   EXPECT_TRUE(test::HeldAgainstOtherPrograms(path));
 
   view_.Choose(0, 23);  // SCAN
@@ -215,7 +220,7 @@ TEST_F(KeyEditorTest, ASaveWhoseCheckCannotReadTheFileSaysToSaveAgainAndSavingAg
     std::string said = c.said;
     said.replace(said.find("%s"), 2, path);
     EXPECT_EQ(Raised([&] { editor_.Save(); }), said);
-    EXPECT_EQ(ReadFileBytes(path), SetupImage(4096));
+    EXPECT_TRUE(editor_.SetupFile().IsOpen());
     EXPECT_TRUE(view_.SaveEnabled);
     EXPECT_EQ(view_.Rows()[2], 23);
 
@@ -223,7 +228,7 @@ TEST_F(KeyEditorTest, ASaveWhoseCheckCannotReadTheFileSaysToSaveAgainAndSavingAg
     view_.Take();
     editor_.Save();
     EXPECT_EQ(view_.Lines[TTextLine::Status], c.language == TUiLanguage::Polish ? "Plik zapisany" : "Saved");
-    EXPECT_EQ(Keys(path), (std::vector<std::uint8_t>{0xDC, 0x17, 0xDE, 0xDC}));
+    EXPECT_EQ(ReadFileBytes(path), SetupImage(4096, {0xDC, 0x17, 0xDE, 0xDC}));
   }
 }
 

@@ -110,7 +110,7 @@ void RecordingView::SetSaveEnabled(bool enabled) {
   SaveEnabled = enabled;
 }
 
-void RecordingView::ShowFile(TStream& stream, const THexArea& area) {
+void RecordingView::ShowFile(const TReadOnlyStream& stream, const THexArea& area) {
   Note("ShowFile(" + std::to_string(area.Start) + ", " + std::to_string(area.Length) + ", " +
        std::to_string(area.IndentLines) + ", " + std::to_string(area.IndentChars) + ")");
   Lent = &stream;

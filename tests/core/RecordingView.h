@@ -27,7 +27,7 @@ class RecordingView : public TEditorView {
   std::optional<std::string> Answer;  // what ChooseFile answers (none: cancel)
   bool RefuseModel = false;           // the next ShowModel raises, changing nothing
   TRadioModel Checked = TRadioModel::FTM300;  // the model whose selectors are shown
-  TStream* Lent = nullptr;            // the stream the hex view holds
+  const TReadOnlyStream* Lent = nullptr;  // what the hex view holds
   // The editor's file. While the view holds its stream the file must stay
   // open: a call that finds it closed under the view fails the test.
   const TSetupFile* File = nullptr;
@@ -45,7 +45,7 @@ class RecordingView : public TEditorView {
   void SetLine(TTextLine line, const std::string& text) override;
   void RepaintLine(TTextLine line) override;
   void SetSaveEnabled(bool enabled) override;
-  void ShowFile(TStream& stream, const THexArea& area) override;
+  void ShowFile(const TReadOnlyStream& stream, const THexArea& area) override;
   void HideFile() override;
   std::optional<std::string> ChooseFile(const TOpenPreset& preset) override;
   void ShowMessage(const std::string& text) override;

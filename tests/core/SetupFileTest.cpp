@@ -2,6 +2,7 @@
 // TPosixFileStream), on real files, with the fault seam where a disk cannot
 // be made to fail.
 #include "keys/SetupFile.h"
+#include "support/BareSetupFile.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ class SetupFileTest : public testing::Test {
   }
   void InjectFaults(Faults faults) { file_.SetStreamOpener(test::FaultyFileOpener(faults)); }
   TempDir dir_;
-  TSetupFile file_;
+  TBareSetupFile file_;
   std::vector<std::uint8_t> original_;
 };
 
