@@ -56,13 +56,14 @@ std::string UnlistedCodeText(std::uint8_t code, TUiLanguage language) {
 std::string Filled(std::string_view pattern, std::initializer_list<std::string_view> arguments) {
   std::string text;
   for (std::size_t at = 0; at < pattern.size(); ++at) {
-    const std::size_t index = at + 1 < pattern.size() ? static_cast<std::size_t>(pattern[at + 1] - '1') : 0;
-    if (pattern[at] == '%' && at + 1 < pattern.size() && index < arguments.size()) {
-      text += arguments.begin()[index];
-      ++at;
-    } else {
+    const bool argument = pattern[at] == '%' && at + 1 < pattern.size() && pattern[at + 1] >= '1' &&
+                          static_cast<std::size_t>(pattern[at + 1] - '1') < arguments.size();
+    if (!argument) {
       text += pattern[at];
+      continue;
     }
+    text += arguments.begin()[pattern[at + 1] - '1'];
+    ++at;
   }
   return text;
 }

@@ -3,7 +3,9 @@
 // call (the questions it answers are not written down), and keeps what a
 // window's selectors would hold so that it can answer them. A test types into
 // a selector, answers the open dialog and can make the next model switch fail
-// as a window's would when the system refuses its selectors.
+// as a window's would when the system refuses its selectors. Like a hex view
+// over a closed file, it fails the test when the editor closes the file while
+// the view still holds its stream.
 #include <map>
 #include <optional>
 #include <string>
