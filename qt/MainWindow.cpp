@@ -46,6 +46,7 @@
 
 #include "qt/ErrorBox.h"
 #include "qt/HexView.h"
+#include "qt/ReadableColour.h"
 #include "preferences/ConfigFileStore.h"
 #include "resources/Version.h"
 
@@ -90,19 +91,8 @@ QFont FontOf(const ui::TFontStyle& part, ui::TControlKind kind, QFont font) {
   return font;
 }
 
-// The description's colour, lightened where the palette is dark so that it
-// reads on the window's background.
 void Colour(QWidget& widget, const ui::TFontStyle& part) {
-  if (!part.Color) return;
-  QPalette palette = widget.palette();
-  const auto rgb = [&](QPalette::ColorRole role) {
-    const QColor colour = palette.color(role);
-    return TRgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-                static_cast<std::uint8_t>(colour.blue())};
-  };
-  const TRgb shown = ReadableOn(*part.Color, rgb(QPalette::Window), rgb(QPalette::WindowText));
-  palette.setColor(QPalette::WindowText, QColor(shown.R, shown.G, shown.B));
-  widget.setPalette(palette);
+  if (part.Color) KeepReadable(widget, *part.Color);
 }
 
 // The application's style, but entries after a separator in the menu bar

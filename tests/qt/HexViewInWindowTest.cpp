@@ -89,22 +89,31 @@ QPalette Palette(QColor window, QColor base, QColor text) {
 
 // The status line ("Loaded") and the hex digits against their backgrounds
 // (the window's, the view's): the fixed green on a light palette; on a dark
-// one a lighter green that reads (4.5 to 1 at least), as the picture shows.
+// one a lighter green that reads (4.5 to 1 at least), as the picture shows;
+// also when the palette changes while the window is up.
 TEST_F(LinuxHexViewInWindow, TheStatusLineAndTheHexDigitsReadOnADarkPaletteAndKeepTheirGreenOnALightOne) {
   struct Case {
     const char* name;
     QColor window, base, text;
     bool dark;
+    bool turned;  // the other palette at the start, this one while the window is up
   };
   const Case cases[] = {
-      {"dark", {42, 46, 50}, {27, 30, 32}, {252, 252, 252}, true},     // Breeze Dark's
-      {"light", {239, 240, 241}, {255, 255, 255}, {35, 38, 41}, false},  // Breeze's
+      {"dark", {42, 46, 50}, {27, 30, 32}, {252, 252, 252}, true, false},     // Breeze Dark's
+      {"light", {239, 240, 241}, {255, 255, 255}, {35, 38, 41}, false, false},  // Breeze's
+      {"turned-dark", {42, 46, 50}, {27, 30, 32}, {252, 252, 252}, true, true},
+      {"turned-light", {239, 240, 241}, {255, 255, 255}, {35, 38, 41}, false, true},
   };
   QDir().mkpath(PALVERO_SCREENSHOT_DIR);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QApplication::setPalette(Palette(c.window, c.base, c.text));
+    const QPalette palette = Palette(c.window, c.base, c.text);
+    QApplication::setPalette(c.turned ? Palette(c.text, c.text, c.window) : palette);
     TMainWindow& window = Start();
+    if (c.turned) {
+      QApplication::setPalette(palette);
+      QApplication::processEvents();
+    }
     const std::string path = test::MakeSetupFile(files_, "SYSFTM300D.dat", 4096, {0x11, 0x17, 0xDE, 0xF9});
     window.resize(window.width() + 260, window.height() + 330);
     ASSERT_TRUE(test::WaitFor([&] { return window.HexView()->height() > 300; }));
