@@ -20,6 +20,10 @@ EFileChangedError::EFileChangedError(const std::string& path, const std::string&
     : EStreamError("The file \"" + path + "\" " + what +
                    "; nothing was written. Open the file again to save your choices into it") {}
 
+ECheckReadError::ECheckReadError(const std::string& path)
+    : EStreamError("The file \"" + path + "\" could not be read to check it before the save; nothing was written"),
+      path_(path) {}
+
 #ifdef _WIN32
 
 // Some refusals come with no code (a window whose creation its procedure

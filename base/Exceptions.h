@@ -43,6 +43,19 @@ class EFileChangedError : public EStreamError {
   EFileChangedError(const std::string& path, const std::string& what);
 };
 
+// A save could not read the file again to check it first; nothing has been
+// written, and the file is held with its image as before, so the same save
+// may be tried again:
+//   The file "PATH" could not be read to check it before the save; nothing was written
+class ECheckReadError : public EStreamError {
+ public:
+  explicit ECheckReadError(const std::string& path);
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 #ifdef _WIN32
 // The system's error codes: GetLastError's.
 using TSystemError = DWORD;

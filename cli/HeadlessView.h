@@ -26,7 +26,7 @@ class THeadlessView final : public TEditorView {
   void SetLine(TTextLine line, const std::string& text) override;
   void RepaintLine(TTextLine) override {}
   void SetSaveEnabled(bool) override {}
-  void ShowFile(TStream&, const THexArea&) override {}
+  void ShowFile(const TReadOnlyStream&, const THexArea&) override {}
   void HideFile() override {}
   // It opens the files it is given; it has no dialog, box or window.
   std::optional<std::string> ChooseFile(const TOpenPreset&) override { return std::nullopt; }

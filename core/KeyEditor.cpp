@@ -1,6 +1,7 @@
 #include "KeyEditor.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <stdexcept>
 
 #include "keys/SetupFileName.h"
@@ -26,6 +27,15 @@ constexpr TTextPair kAboutLinux{
     PALVERO_TITLE ", the native %d-bit edition for Linux, written by the " PALVERO_PRODUCT_NAME " developers.",
     PALVERO_TITLE ", natywna wersja %d-bitowa dla Linuksa, autorzy: zespół " PALVERO_PRODUCT_NAME "."};
 
+// A save whose check could not read the file again wrote nothing and keeps
+// the file and the choices shown, so Save again is what helps; an open would
+// drop the choices. %1 is the path, %2 the Save button's caption.
+constexpr TTextPair kCheckUnread{
+    "The file \"%1\" could not be read to check it before the save; nothing was written, and your choices are "
+    "kept. Once the file can be read again, press \"%2\" again",
+    "Nie udało się odczytać pliku \"%1\", aby sprawdzić go przed zapisem; nic nie zostało zapisane, a Twoje wybory "
+    "są zachowane. Gdy plik znów da się odczytać, naciśnij ponownie \"%2\""};
+
 // Linux: under the open dialog while its folder holds names that are not
 // UTF-8, which the dialog leaves out; %d is how many.
 constexpr TTextPair kNamesNotShown{
@@ -40,6 +50,29 @@ std::string UnlistedCodeText(std::uint8_t code, TUiLanguage language) {
   char text[64];
   std::snprintf(text, sizeof text, kUnlistedCode.In(language), hex);
   return text;
+}
+
+// The pattern with %1, %2, ... each replaced by its argument.
+std::string Filled(std::string_view pattern, std::initializer_list<std::string_view> arguments) {
+  std::string text;
+  for (std::size_t at = 0; at < pattern.size(); ++at) {
+    const bool argument = pattern[at] == '%' && at + 1 < pattern.size() && pattern[at + 1] >= '1' &&
+                          static_cast<std::size_t>(pattern[at + 1] - '1') < arguments.size();
+    if (!argument) {
+      text += pattern[at];
+      continue;
+    }
+    text += arguments.begin()[pattern[at + 1] - '1'];
+    ++at;
+  }
+  return text;
+}
+
+// The caption of the button that saves, in a language.
+std::string SaveCaption(TUiLanguage language) {
+  for (const ui::TControlRow& row : ui::Controls())
+    if (row.Command == TCommand::Save) return row.Caption.In(language);
+  throw std::logic_error("The window has no button that saves");
 }
 
 // What a text line shows before any command wrote it, in a language.
@@ -125,6 +158,7 @@ void TKeyEditor::Run(std::string_view row) {
 // The hex view lets go of the stream before the file is closed.
 void TKeyEditor::Release() {
   view_.HideFile();
+  lent_.reset();
   setupFile_.Close();
   view_.SetSaveEnabled(false);
 }
@@ -136,6 +170,9 @@ void TKeyEditor::OpenToRead(const std::string& path) { OpenAs(path, TFileAccess:
 void TKeyEditor::OpenAs(const std::string& path, TFileAccess access) {
   const TUiLanguage language = language_;
   if (setupFile_.IsOpen()) Release();
+  // The codes the last file held are not this one's: a selector that shows
+  // one of them as typed text saves nothing.
+  unlisted_ = {};
   setupFile_.Open(path, access);
   view_.SetLine(TTextLine::File, path);
   view_.RepaintLine(TTextLine::File);
@@ -150,7 +187,6 @@ void TKeyEditor::OpenAs(const std::string& path, TFileAccess access) {
     const std::uint8_t code = setupFile_.KeyCode(k);
     const std::size_t key = static_cast<std::size_t>(k);
     if (const std::optional<int> row = table.Decode(code)) {
-      unlisted_[key].reset();
       view_.SelectRow(k, *row);
     } else {
       unlisted_[key] = code;
@@ -160,7 +196,7 @@ void TKeyEditor::OpenAs(const std::string& path, TFileAccess access) {
   // The image is complete: the file can be saved even when the hex view
   // cannot show it.
   view_.SetSaveEnabled(!setupFile_.ReadOnly());
-  view_.ShowFile(*setupFile_.SetupStream(), KeyArea);
+  view_.ShowFile(lent_.emplace(*setupFile_.SetupStream()), KeyArea);
 }
 
 void TKeyEditor::OpenFromCommandLine(const std::vector<std::string>& paths,
@@ -205,7 +241,11 @@ void TKeyEditor::Write(const std::array<std::uint8_t, TSetupFile::KeyCount>& cod
   for (int k = 0; k < TSetupFile::KeyCount; ++k) setupFile_.SetKeyCode(k, codes[static_cast<std::size_t>(k)]);
   view_.SetLine(TTextLine::Status, kReloading);
   view_.RepaintLine(TTextLine::Status);
-  setupFile_.WriteBack();
+  try {
+    setupFile_.WriteBack();
+  } catch (const ECheckReadError& error) {
+    throw Exception(Filled(kCheckUnread.In(language_), {error.Path(), SaveCaption(language_)}));
+  }
   view_.SetLine(TTextLine::Status, kSaved.In(language_));
   Release();
 }

@@ -21,7 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/HexModel.h"
+#include "viewmodel/HexModel.h"
+#include "viewmodel/ReadOnlyStream.h"
 #include "core/Languages.h"
 #include "core/WindowDescription.h"
 #include "keys/KeyFunctionTable.h"
@@ -64,9 +65,11 @@ class TEditorView {
   // focus hands the focus to Open file, never on to Close program, where the
   // next Space would end the program.
   virtual void SetSaveEnabled(bool enabled) = 0;
-  // Lends the open file's stream to the hex view, showing the area.
-  virtual void ShowFile(TStream& stream, const THexArea& area) = 0;
-  // The hex view gives the stream back and shows nothing.
+  // Lends the hex view the open file, showing the area: its size and reads
+  // at an offset only, nothing that writes it or moves its position.
+  virtual void ShowFile(const TReadOnlyStream& stream, const THexArea& area) = 0;
+  // The hex view gives the stream back and shows nothing; only then does the
+  // editor close the file.
   virtual void HideFile() = 0;
   // Asks the user for the file to open, starting from the preset; none when
   // they cancel.
@@ -170,6 +173,8 @@ class TKeyEditor {
   TPlatform platform_;
   int bits_;
   TSetupFile setupFile_;
+  // What the hex view is lent of the open file, while it is.
+  std::optional<TReadOnlyStream> lent_;
   TRadioModel model_ = DefaultRadioModel;
   TUiLanguage language_ = DefaultUiLanguage;
   // Per key, the file's code while the selector shows it as not in the list.

@@ -17,6 +17,7 @@
 #include "keys/KeyFunctionTable.h"
 #include "keys/RadioModels.h"
 #include "keys/SetupFile.h"
+#include "viewmodel/Contrast.h"
 
 namespace palvero {
 
@@ -43,9 +44,7 @@ enum class TCommand {
 
 namespace palvero::ui {
 
-struct TRgb {
-  std::uint8_t R, G, B;
-};
+using palvero::TRgb;
 
 struct TFontStyle {
   int Height = 0;  // character cell height in pixels; 0 keeps the default font's

@@ -100,7 +100,7 @@ void TSetupFile::VerifyContents() const {
     for (std::size_t got = 0; got < count;) {
       const std::size_t read =
           SetupStream_->ReadAt(static_cast<std::int64_t>(done + got), block.get() + got, count - got);
-      if (read == 0) throw EFileChangedError(path_, "could not be read to check it before the save");
+      if (read == 0) throw ECheckReadError(path_);
       got += std::min(read, count - got);
     }
     const std::uint8_t* image = SetupData_.get() + done;

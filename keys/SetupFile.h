@@ -18,6 +18,13 @@
 namespace palvero {
 
 class TSetupFile {
+  // Only the editor holds a setup file (core/KeyEditor.h); a front end sees
+  // the editor's, read-only. Outside the editor, the tests and benchmarks of
+  // the file itself make theirs as TBareSetupFile (tests/support).
+  TSetupFile();
+  friend class TKeyEditor;
+  friend class TBareSetupFile;
+
  public:
   static constexpr int KeyAreaOffset = 607;
   static constexpr int KeyCount = 4;
@@ -26,8 +33,6 @@ class TSetupFile {
   // How a path becomes an open stream. The default opens the file itself
   // (TFileStream, TPosixFileStream); tests put a stream in between that fails on cue.
   using TStreamOpener = std::function<std::unique_ptr<TStream>(const std::string& path)>;
-
-  TSetupFile();
 
   // Closes any open file, then opens the existing file at path for exclusive
   // reading and writing, or, for TFileAccess::Read, for reading only beside
@@ -45,7 +50,8 @@ class TSetupFile {
   // Writes the image over the file and flushes it to the device; EWriteError
   // leaves the file open with its image. First the file must still be the one
   // opened, holding every byte as loaded but the key codes, and those as
-  // loaded or as written here since; otherwise (EFileChangedError) nothing is
+  // loaded or as written here since; otherwise (EFileChangedError, or
+  // ECheckReadError when it cannot be read again to tell) nothing is
   // written, nor when its bytes as read could not be kept first (KeepOriginal,
   // keys/Backups.h: EBackupError). Where other programs may write the file
   // meanwhile, only the key area is written; elsewhere the whole image, from

@@ -4,18 +4,16 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 #include "resources/Version.h"
-#include "core/ErrorBoxText.h"
+#include "viewmodel/ErrorBoxQueue.h"
+#include "viewmodel/ErrorBoxText.h"
 
 namespace palvero {
 namespace {
 
-bool g_showing = false;
-std::vector<std::string> g_waiting;
+TErrorBoxQueue g_errors;
 
 TErrorBoxHook& Hook() {
   static TErrorBoxHook hook;
@@ -49,22 +47,9 @@ TErrorBoxHook SetErrorBoxHook(TErrorBoxHook hook) {
 }
 
 void ShowErrorBox(QWidget* parent, const std::string& message) {
-  if (g_showing) {
-    if (std::find(g_waiting.begin(), g_waiting.end(), message) == g_waiting.end()) g_waiting.push_back(message);
-    return;
-  }
-  g_showing = true;
-  struct Reset {
-    ~Reset() { g_showing = false; }
-  } reset;
-  std::string next = message;
-  for (;;) {
-    // Nothing is written on the way out: no close handling, no settings.
-    if (Ask(parent, next)) std::_Exit(static_cast<int>(kAbortExitCode));
-    if (g_waiting.empty()) break;
-    next = g_waiting.front();
-    g_waiting.erase(g_waiting.begin());
-  }
+  const auto ask = [parent](const std::string& text) { return Ask(parent, text) ? TErrorAnswer::Abort : TErrorAnswer::Ok; };
+  // Nothing is written on the way out: no close handling, no settings.
+  if (g_errors.Show(message, ask) == TErrorAnswer::Abort) std::_Exit(static_cast<int>(kAbortExitCode));
 }
 
 void Guarded(QWidget* parent, const std::function<void()>& handler) noexcept {

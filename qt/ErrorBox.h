@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "core/ErrorBoxText.h"
+#include "viewmodel/ErrorBoxText.h"
 
 class QMessageBox;
 

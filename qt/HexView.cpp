@@ -9,7 +9,9 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <vector>
+#include <optional>
+
+#include "viewmodel/Contrast.h"
 
 namespace palvero {
 
@@ -17,8 +19,13 @@ using namespace hexview;
 
 namespace {
 
-// Every hex digit is green.
-const QColor kHexColour(0, 128, 0);
+// The hex digits' green, on a light palette; a dark one lightens it.
+constexpr TRgb kHexColour{0, 128, 0};
+
+TRgb Rgb(const QColor& colour) {
+  return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+          static_cast<std::uint8_t>(colour.blue())};
+}
 
 }  // namespace
 
@@ -66,13 +73,14 @@ void THexView::Changed() {
   viewport()->update();
 }
 
-void THexView::OpenStream(TStream* stream) {
+void THexView::OpenStream(const TReadOnlyStream* stream) {
   if (stream == model_.Stream()) return;
   dragAnchor_.reset();
   try {
     model_.Open(stream);
-  } catch (const std::exception&) {
-    // A stream that cannot tell its size shows nothing.
+  } catch (...) {
+    Changed();
+    throw;
   }
   Changed();
 }
@@ -81,10 +89,17 @@ void THexView::Reload() {
   dragAnchor_.reset();
   try {
     model_.Reload();
-  } catch (const std::exception&) {
-    // As OpenStream: nothing shown.
+  } catch (...) {
+    Changed();
+    throw;
   }
   Changed();
+}
+
+QColor THexView::HexColour() const {
+  const QPalette& colours = palette();
+  const TRgb shown = ReadableOn(kHexColour, Rgb(colours.color(QPalette::Base)), Rgb(colours.color(QPalette::Text)));
+  return {shown.R, shown.G, shown.B};
 }
 
 void THexView::Show(const THexArea& area) {
@@ -156,66 +171,38 @@ void THexView::mouseReleaseEvent(QMouseEvent* event) {
   QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
-// Each line in runs of one style (plain, hex, selected), every character in a
-// cell of its own so that the columns line up in any font.
+// Each line in its runs (viewmodel/HexGeometry.h), every character in a cell
+// of its own so that the columns line up in any font.
 void THexView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   if (!model_.Stream() || model_.Size() <= 0) return;
   model_.EnsureShown();
   const QPalette& colours = palette();
+  const QColor pens[] = {colours.color(QPalette::Text), HexColour(), colours.color(QPalette::HighlightedText)};
   const THexLayout& layout = model_.Layout();
-  const THexColumns& columns = layout.Columns;
   const QFontMetrics metrics(font());
   const QRawFont raw = QRawFont::fromFont(font());
-  const THexSelection& selection = model_.Selection();
-  const std::int64_t selectionEnd = selection.Start + selection.Length;
-  enum TStyle : std::uint8_t { kPlain, kHex, kSelected };
-  std::vector<TStyle> styles;
   QList<QPointF> positions;
   const int rows = model_.ShownLines();
   for (int row = 0; row < rows; ++row) {
-    const std::int64_t line = model_.TopLine() + row;
-    if (line > LastLine(model_.Size())) break;
-    const std::int64_t offset = line * kHexBytesPerLine;
-    const auto bytes = model_.LineBytes(line);
-    const std::string text = FormatHexLine(offset, bytes, columns);
+    const std::optional<THexLine> line = model_.ShownLine(row);
+    if (!line) break;
     const int y = layout.Y(row);
-    const auto selected = [&](int i) {
-      const std::int64_t at = offset + i;
-      return i < static_cast<int>(bytes.size()) && at >= selection.Start && at < selectionEnd;
-    };
-    styles.assign(text.size(), kPlain);
-    for (int column = 0; column < static_cast<int>(text.size()); ++column) {
-      const auto byte = columns.ByteAt(column);
-      const bool inHex = byte && column < columns.HexOf(kHexBytesPerLine);
-      bool on = byte && selected(*byte);
-      // The blank after a selected hex cell is selected when the next byte is.
-      if (inHex && on && column == columns.HexOf(*byte) + 2) on = selected(*byte + 1);
-      styles[static_cast<std::size_t>(column)] =
-          on ? kSelected : inHex && column < columns.HexOf(static_cast<int>(bytes.size())) ? kHex : kPlain;
-    }
-    for (std::size_t from = 0; from < text.size();) {
-      std::size_t to = from + 1;
-      while (to < text.size() && styles[to] == styles[from]) ++to;
-      const int x = layout.X(static_cast<int>(from), model_.HorizontalOffset());
-      const int width = static_cast<int>(to - from) * layout.CharWidth;
-      if (x + width > 0 && x < viewport()->width()) {
-        if (styles[from] == kSelected)
-          painter.fillRect(QRect(x, y, width, layout.LineHeight), colours.color(QPalette::Highlight));
-        painter.setPen(styles[from] == kSelected ? colours.color(QPalette::HighlightedText)
-                       : styles[from] == kHex    ? kHexColour
-                                                 : colours.color(QPalette::Text));
-        const QString run = QString::fromLatin1(text.data() + from, static_cast<qsizetype>(to - from));
-        QGlyphRun glyphs;
-        glyphs.setRawFont(raw);
-        glyphs.setGlyphIndexes(raw.glyphIndexesForString(run));
-        positions.clear();
-        for (std::size_t i = from; i < to; ++i)
-          positions.append(QPointF(static_cast<qreal>(i - from) * layout.CharWidth, 0));
-        glyphs.setPositions(positions);
-        painter.drawGlyphRun(QPointF(x, y + metrics.ascent()), glyphs);
-      }
-      from = to;
+    for (const THexRun& run : line->Runs) {
+      const int x = layout.X(run.First, model_.HorizontalOffset());
+      const int width = run.Count * layout.CharWidth;
+      if (x + width <= 0 || x >= viewport()->width()) continue;
+      if (run.Style == THexStyle::Selected)
+        painter.fillRect(QRect(x, y, width, layout.LineHeight), colours.color(QPalette::Highlight));
+      painter.setPen(pens[static_cast<int>(run.Style)]);
+      const QString text = QString::fromLatin1(line->Text.data() + run.First, run.Count);
+      QGlyphRun glyphs;
+      glyphs.setRawFont(raw);
+      glyphs.setGlyphIndexes(raw.glyphIndexesForString(text));
+      positions.clear();
+      for (int i = 0; i < run.Count; ++i) positions.append(QPointF(static_cast<qreal>(i) * layout.CharWidth, 0));
+      glyphs.setPositions(positions);
+      painter.drawGlyphRun(QPointF(x, y + metrics.ascent()), glyphs);
     }
   }
 }

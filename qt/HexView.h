@@ -1,16 +1,16 @@
 #pragma once
 // The hex view of the Linux window: a read-only dump of a stream lent to it,
-// 16 bytes a line, over the shared model (core/HexModel.h), which reads the
-// stream only through ReadAt and only around what is shown. This view paints
-// it, keeps its scroll bars and takes the mouse.
+// 16 bytes a line, over the shared model (viewmodel/HexModel.h), which reads
+// the stream only through ReadAt and only around what is shown, and says how
+// each character is painted. This view paints it in the palette's colours,
+// keeps its scroll bars and takes the mouse.
 #include <QAbstractScrollArea>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "base/Stream.h"
-#include "core/HexModel.h"
+#include "viewmodel/HexModel.h"
 
 namespace palvero {
 
@@ -19,9 +19,11 @@ class THexView : public QAbstractScrollArea {
   explicit THexView(QWidget* parent = nullptr);
 
   // Shows stream from its start (nullptr: nothing). The stream it already
-  // shows is left as it is; one whose size cannot be read shows nothing.
-  void OpenStream(TStream* stream);
-  // Reads size and bytes again, keeping the top line where the file allows.
+  // shows is left as it is. A stream whose size cannot be read is not shown:
+  // the view stays empty and raises an error that says so.
+  void OpenStream(const TReadOnlyStream* stream);
+  // Reads size and bytes again, keeping the top line where the file allows;
+  // a size that cannot be read leaves the view empty, as OpenStream does.
   void Reload();
   // Scrolls to the area and selects it.
   void Show(const THexArea& area);
@@ -31,7 +33,7 @@ class THexView : public QAbstractScrollArea {
   // Nothing for a start outside the file or a negative length; cut at the end.
   void SetSelection(std::int64_t start, std::int64_t length);
 
-  TStream* Stream() const { return model_.Stream(); }
+  const TReadOnlyStream* Stream() const { return model_.Stream(); }
   std::int64_t FileSize() const { return model_.Size(); }
   std::int64_t TopOffset() const { return model_.TopOffset(); }
   int HorizontalOffset() const { return model_.HorizontalOffset(); }
@@ -59,6 +61,8 @@ class THexView : public QAbstractScrollArea {
   // After the model changed: the bars and the picture follow.
   void Changed();
   void UpdateScrollBars();
+  // The hex digits' colour on the palette's background.
+  QColor HexColour() const;
 
   THexModel model_;
   bool settingBars_ = false;

@@ -46,6 +46,7 @@
 
 #include "qt/ErrorBox.h"
 #include "qt/HexView.h"
+#include "qt/ReadableColour.h"
 #include "preferences/ConfigFileStore.h"
 #include "resources/Version.h"
 
@@ -91,10 +92,7 @@ QFont FontOf(const ui::TFontStyle& part, ui::TControlKind kind, QFont font) {
 }
 
 void Colour(QWidget& widget, const ui::TFontStyle& part) {
-  if (!part.Color) return;
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::WindowText, QColor(part.Color->R, part.Color->G, part.Color->B));
-  widget.setPalette(palette);
+  if (part.Color) KeepReadable(widget, *part.Color);
 }
 
 // The application's style, but entries after a separator in the menu bar
@@ -596,7 +594,7 @@ void TMainWindow::SetSaveEnabled(bool enabled) {
   Action("MenuItem4")->setEnabled(enabled);
 }
 
-void TMainWindow::ShowFile(TStream& stream, const THexArea& area) {
+void TMainWindow::ShowFile(const TReadOnlyStream& stream, const THexArea& area) {
   hexView_->OpenStream(&stream);
   hexView_->Reload();
   hexView_->Show(area);

@@ -7,6 +7,7 @@
 
 #include "Callback.h"
 #include "base/Exceptions.h"
+#include "viewmodel/Contrast.h"
 
 namespace palvero {
 
@@ -16,11 +17,13 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"PalveroATBinHex";
 
-// The window gives two alternating hex colours, both the same green.
-constexpr COLORREF kHexColours[2] = {RGB(0, 128, 0), RGB(0, 128, 0)};
+// The hex digits' green, on a light window colour; a dark one lightens it.
+constexpr TRgb kHexColour{0, 128, 0};
 
-// How a character cell is painted: an index into the colour tables.
-constexpr std::uint8_t kPlain = 0, kHexEven = 1, kHexOdd = 2, kSelected = 3;
+TRgb Rgb(COLORREF colour) {
+  return {static_cast<std::uint8_t>(GetRValue(colour)), static_cast<std::uint8_t>(GetGValue(colour)),
+          static_cast<std::uint8_t>(GetBValue(colour))};
+}
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
@@ -154,7 +157,7 @@ void TATBinHex::Moved() {
 
 // --------------------------------------------------------------- the stream
 
-void TATBinHex::OpenStream(TStream* stream, bool redraw) {
+void TATBinHex::OpenStream(const TReadOnlyStream* stream, bool redraw) {
   if (stream == model_.Stream()) return;
   if (redraw) Invalidate();
   dragAnchor_.reset();
@@ -337,52 +340,29 @@ void TATBinHex::DrawLines(HDC dc, const RECT& client) {
 
   SelectedObject font(dc, font_.Get());
   SetBkMode(dc, OPAQUE);
-  const COLORREF foreground[] = {GetSysColor(COLOR_WINDOWTEXT), kHexColours[0], kHexColours[1],
-                                 GetSysColor(COLOR_HIGHLIGHTTEXT)};
-  const COLORREF back[] = {window, window, window, GetSysColor(COLOR_HIGHLIGHT)};
-  const THexColumns& columns = layout.Columns;
-  const std::int64_t selectionEnd = model_.Selection().Start + model_.Selection().Length;
-  std::vector<std::uint8_t> styles;
+  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+  const TRgb hex = ReadableOn(kHexColour, Rgb(window), Rgb(text));
+  // By THexStyle: plain, hex, selected.
+  const COLORREF foreground[] = {text, RGB(hex.R, hex.G, hex.B), GetSysColor(COLOR_HIGHLIGHTTEXT)};
+  const COLORREF back[] = {window, window, GetSysColor(COLOR_HIGHLIGHT)};
   // Every character takes one cell, even in a font that is not quite fixed.
-  const std::vector<INT> advances(static_cast<std::size_t>(columns.LineChars()), layout.CharWidth);
+  const std::vector<INT> advances(static_cast<std::size_t>(layout.Columns.LineChars()), layout.CharWidth);
 
-  const int rows = layout.ShownLines(client.bottom);
+  const int rows = model_.ShownLines();
   for (int row = 0; row < rows; ++row) {
-    const std::int64_t line = model_.TopLine() + row;
-    if (line > LastLine(model_.Size())) break;
-    const std::int64_t offset = line * kHexBytesPerLine;
-    const auto bytes = model_.LineBytes(line);
-    const std::string shown = FormatHexLine(offset, bytes, columns);
-    const std::wstring text(shown.begin(), shown.end());  // ASCII only
-
-    styles.assign(text.size(), kPlain);
-    const auto selected = [&](int i) {
-      const std::int64_t at = offset + i;
-      return at >= model_.Selection().Start && at < selectionEnd;
-    };
-    for (int i = 0; i < static_cast<int>(bytes.size()); ++i) {
-      const auto hex = static_cast<std::size_t>(columns.HexOf(i));
-      const bool on = selected(i);
-      const std::uint8_t colour = (i / 2) % 2 ? kHexOdd : kHexEven;  // alternating byte pairs
-      styles[hex] = styles[hex + 1] = on ? kSelected : colour;
-      // The gap between two selected bytes is part of the selection.
-      styles[hex + 2] = on && i + 1 < static_cast<int>(bytes.size()) && selected(i + 1) ? kSelected : colour;
-      if (on) styles[static_cast<std::size_t>(columns.TextOf(i))] = kSelected;
-    }
-
+    const std::optional<THexLine> line = model_.ShownLine(row);
+    if (!line) break;
+    const std::wstring shown(line->Text.begin(), line->Text.end());  // ASCII only
     const int y = layout.Y(row);
-    for (std::size_t from = 0; from < text.size();) {
-      std::size_t to = from + 1;
-      while (to < text.size() && styles[to] == styles[from]) ++to;
-      const int x = layout.X(static_cast<int>(from), model_.HorizontalOffset());
-      const RECT cell{x, y, x + static_cast<int>(to - from) * layout.CharWidth, y + layout.LineHeight};
-      if (cell.right > 0 && cell.left < client.right) {
-        SetTextColor(dc, foreground[styles[from]]);
-        SetBkColor(dc, back[styles[from]]);
-        ExtTextOutW(dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &cell, text.data() + from, static_cast<UINT>(to - from),
-                    advances.data());
-      }
-      from = to;
+    for (const THexRun& run : line->Runs) {
+      const int x = layout.X(run.First, model_.HorizontalOffset());
+      const RECT cell{x, y, x + run.Count * layout.CharWidth, y + layout.LineHeight};
+      if (cell.right <= 0 || cell.left >= client.right) continue;
+      const auto style = static_cast<std::size_t>(run.Style);
+      SetTextColor(dc, foreground[style]);
+      SetBkColor(dc, back[style]);
+      ExtTextOutW(dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &cell, shown.data() + run.First, static_cast<UINT>(run.Count),
+                  advances.data());
     }
   }
 }

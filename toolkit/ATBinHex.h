@@ -1,9 +1,10 @@
 #pragma once
 // The hex view: a read-only dump of a stream lent to it, 16 bytes a line as
 //   00000250: 5F 17 DC DC 00 01 ...  _.......
-// over the shared model (core/HexModel.h), which reads the stream only with
-// ReadAt and only around what is shown. This window paints it, keeps its
-// scroll bars and takes the mouse and the keys.
+// over the shared model (viewmodel/HexModel.h), which reads the stream only with
+// ReadAt and only around what is shown, and says how each character is
+// painted. This window paints it in the system's colours, keeps its scroll
+// bars and takes the mouse and the keys.
 #include <windows.h>
 
 #include <cstdint>
@@ -14,9 +15,8 @@
 #include <vector>
 
 #include "toolkit/Control.h"
-#include "core/HexModel.h"
+#include "viewmodel/HexModel.h"
 #include "toolkit/GuiHandles.h"
-#include "base/Stream.h"
 
 namespace palvero {
 
@@ -34,7 +34,7 @@ class TATBinHex : public TControl {
   // Shows stream from its start (nullptr: nothing). The stream it already
   // shows is left as it is. A stream whose size cannot be read is not shown:
   // the view stays empty and raises an error that says so.
-  void OpenStream(TStream* stream, bool redraw);
+  void OpenStream(const TReadOnlyStream* stream, bool redraw);
   // Reads size and bytes again, keeping the top line where the file allows;
   // a size that cannot be read leaves the view empty, as OpenStream does.
   void Reload();
@@ -49,7 +49,7 @@ class TATBinHex : public TControl {
   int HorizontalOffset() const { return model_.HorizontalOffset(); }
   std::int64_t SelectionStart() const { return model_.Selection().Start; }
   std::int64_t SelectionLength() const { return model_.Selection().Length; }
-  TStream* Stream() const { return model_.Stream(); }
+  const TReadOnlyStream* Stream() const { return model_.Stream(); }
   std::int64_t FileSize() const { return model_.Size(); }
   const THexLayout& Layout() const { return model_.Layout(); }
   // Whole lines that fit in the window.

@@ -3,13 +3,12 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "BoxPlacement.h"
 #include "Callback.h"
 #include "ErrorBox.h"
-#include "core/ErrorBoxText.h"
+#include "viewmodel/ErrorBoxText.h"
 #include "Form.h"
 #include "base/Utf.h"
 
@@ -126,24 +125,10 @@ void TApplication::HandleException(std::exception_ptr error) {
 }
 
 void TApplication::ShowErrorBox(const std::string& message) {
-  if (showingError_) {
-    // Shown once the box on screen is answered; the same text waits only once.
-    if (std::find(waiting_.begin(), waiting_.end(), message) == waiting_.end()) waiting_.push_back(message);
-    return;
-  }
-  showingError_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{showingError_};
-
-  std::string next = message;
-  for (;;) {
-    if (AskErrorBox(next) == IDABORT) TerminateProcess(GetCurrentProcess(), kAbortExitCode);
-    if (waiting_.empty()) break;
-    next = waiting_.front();
-    waiting_.erase(waiting_.begin());
-  }
+  const auto ask = [this](const std::string& text) {
+    return AskErrorBox(text) == IDABORT ? TErrorAnswer::Abort : TErrorAnswer::Ok;
+  };
+  if (errors_.Show(message, ask) == TErrorAnswer::Abort) TerminateProcess(GetCurrentProcess(), kAbortExitCode);
 }
 
 int TApplication::AskErrorBox(const std::string& message) {

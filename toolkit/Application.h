@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/ErrorBoxText.h"
+#include "viewmodel/ErrorBoxQueue.h"
+#include "viewmodel/ErrorBoxText.h"
 
 namespace palvero {
 
@@ -75,13 +76,12 @@ class TApplication {
 
   std::string title_;
   TForm* mainForm_ = nullptr;
-  bool showingError_ = false;
   bool comTried_ = false;
   void(WINAPI* comUninitialize_)() = nullptr;  // set while COM is initialised
   std::string message_;  // of the box on screen
   HWND owner_ = nullptr;  // of the box on screen
   TErrorBoxContents shown_;
-  std::vector<std::string> waiting_;  // errors that came while the box was up
+  TErrorBoxQueue errors_;
   friend HRESULT CALLBACK ErrorBoxCallback(HWND, UINT, WPARAM, LPARAM, LONG_PTR);
 };
 

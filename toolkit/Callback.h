@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/ErrorBoxText.h"
+#include "viewmodel/ErrorBoxText.h"
 
 namespace palvero {
 

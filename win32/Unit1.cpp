@@ -268,7 +268,7 @@ void TForm1::SetSaveEnabled(bool enabled) {
   MenuItem4.SetEnabled(enabled);
 }
 
-void TForm1::ShowFile(TStream& stream, const THexArea& area) {
+void TForm1::ShowFile(const TReadOnlyStream& stream, const THexArea& area) {
   ATBinHex1.OpenStream(&stream, true);
   ATBinHex1.Reload();
   ATBinHex1.Scroll(area.Start, area.IndentLines, area.IndentChars, true);

@@ -119,7 +119,7 @@ class TForm1 : public TForm, private TEditorView {
   void SetLine(TTextLine line, const std::string& text) override;
   void RepaintLine(TTextLine line) override;
   void SetSaveEnabled(bool enabled) override;
-  void ShowFile(TStream& stream, const THexArea& area) override;
+  void ShowFile(const TReadOnlyStream& stream, const THexArea& area) override;
   void HideFile() override;
   std::optional<std::string> ChooseFile(const TOpenPreset& preset) override;
   void ShowMessage(const std::string& text) override;

@@ -5,6 +5,7 @@
 
 #include "keys/KeyFunctionTable.h"
 #include "keys/SetupFile.h"
+#include "tests/support/BareSetupFile.h"
 
 namespace palvero::bench {
 namespace {
@@ -28,7 +29,7 @@ std::vector<std::uint8_t> SetupFileContents(std::int64_t size) {
 
 double ProgramRun(const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
-  TSetupFile setup;
+  TBareSetupFile setup;
   setup.Open(path);
   setup.Load();
   const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(kModel);

@@ -23,6 +23,7 @@ namespace {
 using palvero::TATBinHex;
 using palvero::bench::Median;
 using palvero::TForm;
+using palvero::TReadOnlyStream;
 using palvero::TStream;
 
 // A read-only file of any size whose bytes are made up from their offsets.
@@ -70,7 +71,8 @@ enum class TMode { kRepaint, kPrint, kJump };
 // to a random place in the file, for which the view must read a new block
 // (kJump; under Wine this includes redrawing the scroll bar).
 double Round(TATBinHex& view, TStream& stream, int repaints, TMode mode, std::mt19937_64& random) {
-  view.OpenStream(&stream, true);
+  const TReadOnlyStream lent(stream);
+  view.OpenStream(&lent, true);
   Pump();
   const HDC screen = GetDC(view.Handle());
   const HDC memory = CreateCompatibleDC(screen);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "keys/SetupFile.h"
+#include "support/BareSetupFile.h"
 #include "keys/SetupFileName.h"
 #include "support/BackupHome.h"
 #include "support/FaultyStream.h"
@@ -192,7 +193,7 @@ TEST_F(Keeping, AFolderWithoutRightsStopsTheKeepingAndLeavesNothingBehind) {
 TEST_F(Keeping, ASaveKeepsTheFileAsItWasReadOncePerContent) {
   const std::string path = test::MakeSetupFile(dir_, "SYSFTM300D.dat", 4096, {0xDC, 0x17, 0xDC, 0xE6});
   const std::vector<std::uint8_t> original = ReadFileBytes(path);
-  TSetupFile file;
+  TBareSetupFile file;
   file.Open(path);
   file.Load();
   file.SetKeyCode(2, 0xDE);
@@ -227,7 +228,7 @@ TEST_F(Keeping, ASaveKeepsTheFileAsItWasReadOncePerContent) {
 TEST_F(Keeping, TheCopyIsMadeBeforeTheFirstByteIsWritten) {
   const std::string path = test::MakeSetupFile(dir_, "SYSFTM200D.dat", 2048);
   const std::vector<std::uint8_t> original = ReadFileBytes(path);
-  TSetupFile file;
+  TBareSetupFile file;
   file.SetStreamOpener(test::FaultyFileOpener(test::Faults::WriteAt(0)));
   file.Open(path);
   file.Load();
@@ -242,7 +243,7 @@ TEST_F(Keeping, TheCopyIsMadeBeforeTheFirstByteIsWritten) {
 TEST_F(Keeping, ACopyThatCannotBeKeptStopsTheSaveWithTheFileUnchanged) {
   const std::string path = test::MakeSetupFile(dir_, "SYSFTM300D.dat", 4096);
   const std::vector<std::uint8_t> original = ReadFileBytes(path);
-  TSetupFile file;
+  TBareSetupFile file;
   file.Open(path);
   file.Load();
   file.SetKeyCode(2, 0xDE);

@@ -1,6 +1,6 @@
 // The error box's words, the same on every platform: the error's text with a
 // full stop, an empty line, what the two buttons do.
-#include "core/ErrorBoxText.h"
+#include "viewmodel/ErrorBoxText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The hex view's pure geometry: the text of a line, its columns, where each
 // lies in pixels, and the arithmetic of scrolling and selecting.
-#include "core/HexGeometry.h"
+#include "viewmodel/HexGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +43,44 @@ TEST(FormatHexLine, OffsetHexAndCharacterColumns) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FormatHexLine(c.offset, c.bytes, THexColumns::ForSize(c.fileSize)), c.expected);
+  }
+}
+
+// How each character of a line is painted, in runs from left to right over
+// the whole line. Columns: the offset and its colon to 10, the hex cells from
+// 10 (3 each), the blank at 58, the characters from 59.
+TEST(HexLine, HexCellsSelectedBytesAndPlainTextInRuns) {
+  using enum THexStyle;
+  struct Case {
+    const char* name;
+    std::int64_t offset;
+    std::size_t count;
+    THexSelection selection;
+    std::vector<THexRun> runs;
+  };
+  const Case cases[] = {
+      {"nothing selected", 0x250, 16, {0, 0}, {{0, 10, Plain}, {10, 48, Hex}, {58, 17, Plain}}},
+      {"two bytes: the blank between them too, not the one after", 0x250, 16, {0x252, 2},
+       {{0, 10, Plain}, {10, 6, Hex}, {16, 5, Selected}, {21, 37, Hex}, {58, 3, Plain}, {61, 2, Selected},
+        {63, 12, Plain}}},
+      {"the last byte of a selection that runs on into the next line", 0x250, 16, {0x25F, 4},
+       {{0, 10, Plain}, {10, 45, Hex}, {55, 2, Selected}, {57, 1, Hex}, {58, 16, Plain}, {74, 1, Selected}}},
+      {"a selection from the line before", 0x250, 16, {0x240, 0x12},
+       {{0, 10, Plain}, {10, 5, Selected}, {15, 43, Hex}, {58, 1, Plain}, {59, 2, Selected}, {61, 14, Plain}}},
+      {"a short last line", 0xBB0, 3, {0, 0}, {{0, 10, Plain}, {10, 9, Hex}, {19, 43, Plain}}},
+      {"a selection past a short line's bytes", 0xBB0, 3, {0xBB2, 5},
+       {{0, 10, Plain}, {10, 6, Hex}, {16, 2, Selected}, {18, 1, Hex}, {19, 42, Plain}, {61, 1, Selected}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bytes(c.count);
+    for (std::size_t i = 0; i < c.count; ++i) bytes[i] = static_cast<std::uint8_t>(0x41 + i);
+    const THexLine line = HexLine(c.offset, bytes, {}, c.selection);
+    EXPECT_EQ(line.Text, FormatHexLine(c.offset, bytes));
+    EXPECT_EQ(line.Runs, c.runs);
+    int covered = 0;
+    for (const THexRun& run : line.Runs) covered += run.Count;
+    EXPECT_EQ(covered, static_cast<int>(line.Text.size()));
   }
 }
 

@@ -1,7 +1,7 @@
 // The hex views' shared model without a window: what it reads of the stream
 // lent to it (through ReadAt only, around what is shown, again where a read
 // failed), where it scrolls, what it selects.
-#include "core/HexModel.h"
+#include "viewmodel/HexModel.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,8 @@ class HexModelTest : public testing::Test {
 
 TEST_F(HexModelTest, ShowsTheKeyAreaReadingOnlyWithReadAt) {
   TestStream stream(4096);
-  EXPECT_TRUE(model_.Open(&stream));
-  EXPECT_FALSE(model_.Open(&stream)) << "the stream it shows already";
+  EXPECT_TRUE(model_.Open(stream.Lent()));
+  EXPECT_FALSE(model_.Open(stream.Lent())) << "the stream it shows already";
   model_.Reload();
   model_.Show({607, 4, 0, 3});
   EXPECT_EQ(model_.TopOffset(), 0x250);
@@ -59,7 +59,7 @@ TEST_F(HexModelTest, ShowsTheKeyAreaReadingOnlyWithReadAt) {
 // A huge file costs what a small one does: the lines shown and a margin.
 TEST_F(HexModelTest, ReadsOnlyTheBlockAroundWhatIsShown) {
   TestStream stream(std::int64_t{256} << 20);
-  model_.Open(&stream);
+  model_.Open(stream.Lent());
   const std::int64_t middle = stream.Size() / 2;
   model_.Scroll(middle, 0, 0);
   stream.reads.clear();
@@ -84,7 +84,7 @@ TEST_F(HexModelTest, ReadsAgainWhatAReadCouldNotGive) {
                                       << (scroll ? "a scroll" : "a paint"));
       TestStream stream(4096);
       stream.FailFrom(0x108, throws);
-      model_.Open(&stream);
+      model_.Open(stream.Lent());
       model_.Scroll(0xF0, 0, 0);
       EXPECT_EQ(model_.LineText(2), FormatHexLine(0x110, {}, {}));
       stream.Heal();
@@ -113,12 +113,12 @@ TEST_F(HexModelTest, AStreamWhoseSizeCannotBeReadLeavesItEmpty) {
     for (const bool reload : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.name << (reload ? ", on reload" : ", on open"));
       TestStream shown(3000), next(5000);
-      model_.Open(&shown);
+      model_.Open(shown.Lent());
       model_.Show({607, 4, 0, 3});
       TestStream& failing = reload ? shown : next;
       failing.FailSize(c.fail);
       try {
-        reload ? model_.Reload() : static_cast<void>(model_.Open(&next));
+        reload ? model_.Reload() : static_cast<void>(model_.Open(next.Lent()));
         ADD_FAILURE() << "no error";
       } catch (const std::exception& error) {
         EXPECT_EQ(error.what(), c.text);
@@ -128,7 +128,7 @@ TEST_F(HexModelTest, AStreamWhoseSizeCannotBeReadLeavesItEmpty) {
       EXPECT_EQ(model_.TopOffset(), 0);
       EXPECT_EQ(model_.Selection(), THexSelection{});
       failing.FailSize(nullptr);
-      model_.Open(&failing);
+      model_.Open(failing.Lent());
       EXPECT_EQ(model_.LineText(0), Expected(failing, 0));
       model_.Open(nullptr);
     }
@@ -136,7 +136,7 @@ TEST_F(HexModelTest, AStreamWhoseSizeCannotBeReadLeavesItEmpty) {
 
 TEST_F(HexModelTest, ReloadKeepsTheTopLineWhereTheFileAllows) {
   TestStream stream(100000);
-  model_.Open(&stream);
+  model_.Open(stream.Lent());
   model_.Scroll(50000, 0, 0);
   model_.SetSelection(50000, 4);
   const std::int64_t top = model_.TopOffset();
@@ -166,7 +166,7 @@ TEST_F(HexModelTest, SelectionIsCutToTheFileAndRefusedOutsideIt) {
       {"the same selection again", 10, 2, false, {10, 2}},
   };
   TestStream stream(3000);
-  model_.Open(&stream);
+  model_.Open(stream.Lent());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     model_.SetSelection(10, 2);
@@ -188,7 +188,7 @@ TEST_F(HexModelTest, SelectionIsCutToTheFileAndRefusedOutsideIt) {
 TEST_F(HexModelTest, ScrollMovesSidewaysOnlyForAByteOutOfSight) {
   client_ = {200, 360};  // 24 characters
   TestStream stream(4096);
-  model_.Open(&stream);
+  model_.Open(stream.Lent());
   const THexColumns& columns = model_.Layout().Columns;
   model_.Scroll(0x250 + 12, 0, 3);
   EXPECT_EQ(model_.HorizontalOffset(), columns.HexOf(12) - 3);
@@ -209,7 +209,7 @@ TEST_F(HexModelTest, ScrollMovesSidewaysOnlyForAByteOutOfSight) {
 
 TEST_F(HexModelTest, ByteAtFindsTheByteUnderAPoint) {
   TestStream stream(100);
-  model_.Open(&stream);
+  model_.Open(stream.Lent());
   const THexLayout& layout = model_.Layout();
   const auto at = [&](int row, int column) {
     return model_.ByteAt(layout.X(column, 0) + 1, layout.Y(row) + layout.LineHeight / 2);

@@ -24,6 +24,7 @@ using Calls = std::vector<std::string>;
 class KeyEditorTest : public testing::Test {
  protected:
   KeyEditorTest() {
+    view_.File = &editor_.SetupFile();
     editor_.Start();
     view_.Take();
   }
@@ -87,7 +88,12 @@ TEST_P(KeyEditorLanguages, OpenShowsTheFileAndSaveWritesTheChoice) {
                                  std::string("SetLine(Status, ") + c.loaded + ")", "SelectRow(0, 0)",
                                  "SelectRow(1, 7)", std::string("ShowUnlisted(2, ") + c.unlisted + ")",
                                  "SelectRow(3, 0)", "SetSaveEnabled(true)", "ShowFile(607, 4, 0, 3)"}));
-  EXPECT_EQ(view_.Lent, editor_.SetupFile().SetupStream());
+  // The view is lent the open file to read, where it finds the key area.
+  ASSERT_NE(view_.Lent, nullptr);
+  EXPECT_EQ(view_.Lent->Size(), 700);
+  std::uint8_t keys[4] = {};
+  EXPECT_EQ(view_.Lent->ReadAt(607, keys, 4), 4u);
+  EXPECT_EQ(std::vector<std::uint8_t>(keys, keys + 4), (std::vector<std::uint8_t>{0xDC, 0x17, 0xE6, 0xDC}));
   EXPECT_TRUE(test::HeldAgainstOtherPrograms(path));
 
   view_.Choose(0, 23);  // SCAN
@@ -185,6 +191,47 @@ TEST_F(KeyEditorTest, AWriteOrFlushThatFailsKeepsTheFileOpenAndSavable) {
   }
 }
 
+// The card drops out after the load: the check before the save cannot read
+// the file again. The box says that the choices are kept and Save again is
+// what helps, in the checked language; once the card is back, it does.
+TEST_F(KeyEditorTest, ASaveWhoseCheckCannotReadTheFileSaysToSaveAgainAndSavingAgainWorks) {
+  struct Case {
+    TUiLanguage language;
+    const char* said;  // %s: the path
+  };
+  const Case cases[] = {
+      {TUiLanguage::English,
+       "The file \"%s\" could not be read to check it before the save; nothing was written, and your choices are "
+       "kept. Once the file can be read again, press \"Save file\" again"},
+      {TUiLanguage::Polish,
+       "Nie udało się odczytać pliku \"%s\", aby sprawdzić go przed zapisem; nic nie zostało zapisane, a Twoje "
+       "wybory są zachowane. Gdy plik znów da się odczytać, naciśnij ponownie \"Zapisz plik\""},
+  };
+  for (const Case& c : cases) {
+    editor_.SelectLanguage(c.language);
+    // (A name with a per cent sign: the text takes the path as it is.)
+    const std::string path =
+        test::MakeSetupFile(dir_, c.language == TUiLanguage::Polish ? "100% karta.dat" : "SYSFTM300D.dat", 4096);
+    const auto cardIn = std::make_shared<bool>(true);
+    editor_.SetStreamOpener(test::FaultyFileOpener(Faults::ReadAt(3000).LiftedWhile(cardIn)));
+    editor_.Open(path);
+    view_.Choose(2, 23);  // SCAN
+    *cardIn = false;
+    std::string said = c.said;
+    said.replace(said.find("%s"), 2, path);
+    EXPECT_EQ(Raised([&] { editor_.Save(); }), said);
+    EXPECT_TRUE(editor_.SetupFile().IsOpen());
+    EXPECT_TRUE(view_.SaveEnabled);
+    EXPECT_EQ(view_.Rows()[2], 23);
+
+    *cardIn = true;
+    view_.Take();
+    editor_.Save();
+    EXPECT_EQ(view_.Lines[TTextLine::Status], c.language == TUiLanguage::Polish ? "Plik zapisany" : "Saved");
+    EXPECT_EQ(ReadFileBytes(path), SetupImage(4096, {0xDC, 0x17, 0xDE, 0xDC}));
+  }
+}
+
 struct TypedCase {
   const char* name;
   const char* typed;
@@ -225,6 +272,24 @@ INSTANTIATE_TEST_SUITE_P(Texts, KeyEditorTyped,
                                          TypedCase{"NoSuchName", "GMX", std::nullopt},
                                          TypedCase{"AnotherCodesText", "Code E7 (not in the list)", std::nullopt}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A code not in the list belongs to the file it came from: typed into a
+// selector of the next file, whose own code there is listed, its text names
+// nothing, and the save writes nothing.
+TEST_F(KeyEditorTest, AnUnlistedCodeOfTheLastFileIsNotSavedIntoTheNext) {
+  const std::string first = File(700, {0xDC, 0x17, 0xE6, 0xDC});
+  const std::string second = test::MakeSetupFile(dir_, "second.dat", 700);
+  editor_.Open(first);
+  ASSERT_EQ(view_.Shown()[2], "Code E6 (not in the list)");
+  editor_.Open(second);
+  ASSERT_EQ(view_.Rows()[2], 0);
+  view_.Type(2, "Code E6 (not in the list)");
+  EXPECT_EQ(Raised([&] { editor_.Save(); }), "List index (-1) out of bounds");
+  EXPECT_TRUE(view_.SaveEnabled);
+  editor_.SelectModel(TRadioModel::FTM300);  // lets go of it
+  EXPECT_EQ(ReadFileBytes(second), SetupImage(700));
+  EXPECT_EQ(ReadFileBytes(first), SetupImage(700, {0xDC, 0x17, 0xE6, 0xDC}));
+}
 
 // Codes that name no function of the checked model are shown for what they
 // are, follow a language switch, and are written back untouched.

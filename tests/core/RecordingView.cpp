@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "base/Exceptions.h"
 
 namespace palvero::test {
@@ -17,6 +19,14 @@ const char* NameOf(TTextLine line) {
     case TTextLine::Model: return "Model";
   }
   return "?";
+}
+
+// Every call the editor makes looks first at the stream the view holds.
+void RecordingView::Note(std::string call) {
+  if (Lent && !File) ADD_FAILURE() << "The view holds a stream but was given no file to watch";
+  if (Lent && File && !File->IsOpen())
+    ADD_FAILURE() << "The file was closed while the hex view held its stream (found at " << call << ")";
+  calls_.push_back(std::move(call));
 }
 
 std::vector<std::string> RecordingView::Take() { return std::exchange(calls_, {}); }
@@ -100,7 +110,7 @@ void RecordingView::SetSaveEnabled(bool enabled) {
   SaveEnabled = enabled;
 }
 
-void RecordingView::ShowFile(TStream& stream, const THexArea& area) {
+void RecordingView::ShowFile(const TReadOnlyStream& stream, const THexArea& area) {
   Note("ShowFile(" + std::to_string(area.Start) + ", " + std::to_string(area.Length) + ", " +
        std::to_string(area.IndentLines) + ", " + std::to_string(area.IndentChars) + ")");
   Lent = &stream;

@@ -3,7 +3,9 @@
 // call (the questions it answers are not written down), and keeps what a
 // window's selectors would hold so that it can answer them. A test types into
 // a selector, answers the open dialog and can make the next model switch fail
-// as a window's would when the system refuses its selectors.
+// as a window's would when the system refuses its selectors. Like a hex view
+// over a closed file, it fails the test when the editor closes the file while
+// the view still holds its stream.
 #include <map>
 #include <optional>
 #include <string>
@@ -27,7 +29,10 @@ class RecordingView : public TEditorView {
   std::optional<std::string> Answer;  // what ChooseFile answers (none: cancel)
   bool RefuseModel = false;           // the next ShowModel raises, changing nothing
   TRadioModel Checked = TRadioModel::FTM300;  // the model whose selectors are shown
-  TStream* Lent = nullptr;            // the stream the hex view holds
+  const TReadOnlyStream* Lent = nullptr;  // what the hex view holds
+  // The editor's file. While the view holds its stream the file must stay
+  // open: a call that finds it closed under the view fails the test.
+  const TSetupFile* File = nullptr;
   bool SaveEnabled = true;
 
   int SelectedRow(int key) const override;
@@ -42,7 +47,7 @@ class RecordingView : public TEditorView {
   void SetLine(TTextLine line, const std::string& text) override;
   void RepaintLine(TTextLine line) override;
   void SetSaveEnabled(bool enabled) override;
-  void ShowFile(TStream& stream, const THexArea& area) override;
+  void ShowFile(const TReadOnlyStream& stream, const THexArea& area) override;
   void HideFile() override;
   std::optional<std::string> ChooseFile(const TOpenPreset& preset) override;
   void ShowMessage(const std::string& text) override;
@@ -57,7 +62,7 @@ class RecordingView : public TEditorView {
   };
   TSelector& At(TRadioModel model, int key);
   const TSelector& At(TRadioModel model, int key) const;
-  void Note(std::string call) { calls_.push_back(std::move(call)); }
+  void Note(std::string call);
 
   std::map<std::pair<TRadioModel, int>, TSelector> selectors_;
   std::vector<std::string> calls_;

@@ -2,6 +2,7 @@
 // TPosixFileStream), on real files, with the fault seam where a disk cannot
 // be made to fail.
 #include "keys/SetupFile.h"
+#include "support/BareSetupFile.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ class SetupFileTest : public testing::Test {
   }
   void InjectFaults(Faults faults) { file_.SetStreamOpener(test::FaultyFileOpener(faults)); }
   TempDir dir_;
-  TSetupFile file_;
+  TBareSetupFile file_;
   std::vector<std::uint8_t> original_;
 };
 
@@ -359,10 +360,10 @@ TEST_F(SetupFileTest, ASaveWhoseCheckCannotReadTheFileWritesNothing) {
   try {
     file_.WriteBack();
     ADD_FAILURE() << "saved without the check";
-  } catch (const EFileChangedError& error) {
-    EXPECT_EQ(std::string(error.what()), "The file \"" + path +
-                                             "\" could not be read to check it before the save; nothing was written. "
-                                             "Open the file again to save your choices into it");
+  } catch (const ECheckReadError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "The file \"" + path + "\" could not be read to check it before the save; nothing was written");
+    EXPECT_EQ(error.Path(), path);
   }
   file_.Close();
   EXPECT_EQ(ReadFileBytes(path), original_);

@@ -50,7 +50,8 @@ TEST(LinuxHexView, BytesThatCouldNotBeReadAreReadAgainByTheNextPaintOrScroll) {
     view.resize(700, 300);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    view.OpenStream(&stream);
+    const TReadOnlyStream lent(stream);
+    view.OpenStream(&lent);
     view.Scroll(0xF0, 0, 0);
     view.viewport()->repaint();
     const THexColumns columns = view.Layout().Columns;

@@ -1,6 +1,6 @@
 #pragma once
 // A stream of any size held in memory, for the hex view and its model: it
-// records what is asked of it and fails on cue.
+// records what is asked of it, fails on cue, and is lent read-only.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -8,6 +8,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Stream.h"
+#include "viewmodel/ReadOnlyStream.h"
 
 namespace palvero::test {
 
@@ -86,6 +87,9 @@ class TestStream : public TStream {
     ++salt_;
   }
 
+  // What a view is lent of it.
+  const TReadOnlyStream* Lent() const { return &lent_; }
+
   std::vector<TRead> reads;
   std::int64_t bytesRead = 0;
   int writes = 0;
@@ -99,6 +103,7 @@ class TestStream : public TStream {
   std::optional<std::int64_t> failFrom_;
   bool throws_ = false;
   void (*sizeFails_)() = nullptr;
+  TReadOnlyStream lent_{*this};
 };
 
 }  // namespace palvero::test

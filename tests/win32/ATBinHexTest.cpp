@@ -164,7 +164,7 @@ TEST_F(HexViewTest, DestroyedWithItsParentLeavesNoHandleBehind) {
 TEST_F(HexViewTest, TheProgramsSequenceShowsTheKeyArea) {
   TestStream stream(test::SetupImage(3000));
   TATBinHex& view = MakeView();
-  view.OpenStream(&stream, true);
+  view.OpenStream(stream.Lent(), true);
   view.Reload();
   view.Scroll(607, 0, 3, true);
   view.SetSelection(607, 4, false, true);
@@ -215,7 +215,7 @@ TEST_F(HexViewTest, ScrollPutsTheLineOfThePositionOnTop) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestStream stream(c.size);
-    view.OpenStream(&stream, true);
+    view.OpenStream(stream.Lent(), true);
     view.Scroll(c.position, c.indentLines, 3, true);
     EXPECT_EQ(view.TopOffset(), c.top);
     EXPECT_EQ(view.HorizontalOffset(), 0);  // every byte fits across
@@ -253,7 +253,7 @@ TEST_F(HexViewTest, ScrollMovesSidewaysOnlyForAByteOutOfSight) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     view.OpenStream(nullptr, false);
-    view.OpenStream(&stream, true);  // from the left edge
+    view.OpenStream(stream.Lent(), true);  // from the left edge
     view.Scroll(c.from, 0, 0, true);
     const int before = view.HorizontalOffset();
     view.Scroll(c.position, 0, c.indentChars, c.redraw);
@@ -292,7 +292,7 @@ TEST_F(HexViewTest, SetSelectionBounds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestStream stream(c.size);
-    view.OpenStream(&stream, true);
+    view.OpenStream(stream.Lent(), true);
     view.SetSelection(10, 2, false, false);
     ASSERT_EQ(view.SelectionStart(), 10);
     selectionEvents_ = 0;
@@ -308,7 +308,7 @@ TEST_F(HexViewTest, SetSelectionBounds) {
 TEST_F(HexViewTest, SetSelectionScrollsOnlyWhenAskedAndFiresOnlyWhenAsked) {
   TestStream stream(3000);
   TATBinHex& view = MakeView();
-  view.OpenStream(&stream, true);
+  view.OpenStream(stream.Lent(), true);
   const std::int64_t visibleBytes = std::int64_t{view.VisibleLines()} * 16;
 
   view.SetSelection(2000, 3, true, false);
@@ -330,12 +330,12 @@ TEST_F(HexViewTest, SetSelectionScrollsOnlyWhenAskedAndFiresOnlyWhenAsked) {
 TEST_F(HexViewTest, OpenStreamWithTheSameStreamChangesNothing) {
   TestStream stream(3000);
   TATBinHex& view = MakeView();
-  view.OpenStream(&stream, true);
+  view.OpenStream(stream.Lent(), true);
   view.Scroll(1000, 0, 0, true);
   view.SetSelection(1000, 5, false, false);
   const std::size_t reads = stream.reads.size();
 
-  view.OpenStream(&stream, true);
+  view.OpenStream(stream.Lent(), true);
   EXPECT_EQ(view.TopOffset(), 1000 / 16 * 16);
   EXPECT_EQ(view.SelectionStart(), 1000);
   EXPECT_EQ(view.SelectionLength(), 5);
@@ -345,13 +345,13 @@ TEST_F(HexViewTest, OpenStreamWithTheSameStreamChangesNothing) {
 TEST_F(HexViewTest, OpenStreamWithAnotherStreamStartsAfresh) {
   TestStream first(3000), second(100000);
   TATBinHex& view = MakeView(240, 200);
-  view.OpenStream(&first, true);
+  view.OpenStream(first.Lent(), true);
   view.Scroll(607, 0, 0, true);
   view.SetSelection(607, 4, false, false);
   ASSERT_GT(view.HorizontalOffset(), 0);
 
-  view.OpenStream(&second, true);
-  EXPECT_EQ(view.Stream(), &second);
+  view.OpenStream(second.Lent(), true);
+  EXPECT_EQ(view.Stream(), second.Lent());
   EXPECT_EQ(view.FileSize(), 100000);
   EXPECT_EQ(view.TopOffset(), 0);
   EXPECT_EQ(view.HorizontalOffset(), 0);
@@ -376,7 +376,7 @@ TEST_F(HexViewTest, ReloadReadsAgainKeepingTheTopLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestStream stream(3000);
-    view.OpenStream(&stream, true);
+    view.OpenStream(stream.Lent(), true);
     view.Scroll(0x400 + 15, 0, 0, true);
     view.SetSelection(0x400, 8, false, false);
     ASSERT_GT(view.HorizontalOffset(), 0);
@@ -400,7 +400,7 @@ TEST_F(HexViewTest, ReadsOnlyTheBlockItShowsThroughTheStream) {
   ASSERT_TRUE(stream.SetPosition(1234));
   stream.positionMoves = 0;
 
-  view.OpenStream(&stream, true);
+  view.OpenStream(stream.Lent(), true);
   ASSERT_FALSE(stream.reads.empty());
   EXPECT_EQ(stream.reads.front().Offset, 0);
   EXPECT_LT(stream.bytesRead, limit);
@@ -443,7 +443,7 @@ TEST_F(HexViewTest, UnreadableBytesShowAsNothing) {
     TestStream stream(4096);
     stream.FailFrom(0x108, throws);
     TATBinHex& view = MakeView();
-    view.OpenStream(&stream, true);
+    view.OpenStream(stream.Lent(), true);
     view.Scroll(0xF0, 0, 0, true);
     RedrawWindow(view.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     const TPicture picture = Print();
@@ -473,7 +473,7 @@ TEST_F(HexViewTest, BytesThatCouldNotBeReadAreReadAgainByTheNextPaintOrScroll) {
       TestStream stream(4096);
       stream.FailFrom(0x108, throws);
       TATBinHex& view = MakeView();
-      view.OpenStream(&stream, true);
+      view.OpenStream(stream.Lent(), true);
       view.Scroll(0xF0, 0, 0, true);
       RedrawWindow(view.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
       const int row = scroll ? 1 : 2;  // of the line at 0x110, afterwards
@@ -512,7 +512,7 @@ TEST_F(HexViewTest, AStreamWhoseSizeCannotBeReadLeavesTheViewEmpty) {
     for (const bool reload : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.name << (reload ? ", on reload" : ", on open"));
       TestStream shown(3000), next(5000);
-      view.OpenStream(&shown, true);
+      view.OpenStream(shown.Lent(), true);
       view.Scroll(607, 0, 3, true);
       view.SetSelection(607, 4, false, false);
       TestStream& failing = reload ? shown : next;
@@ -521,7 +521,7 @@ TEST_F(HexViewTest, AStreamWhoseSizeCannotBeReadLeavesTheViewEmpty) {
         if (reload)
           view.Reload();
         else
-          view.OpenStream(&next, true);
+          view.OpenStream(next.Lent(), true);
         ADD_FAILURE() << "no error";
       } catch (const Exception& error) {
         EXPECT_EQ(error.what(), c.text);
@@ -538,8 +538,8 @@ TEST_F(HexViewTest, AStreamWhoseSizeCannotBeReadLeavesTheViewEmpty) {
 
       // Once the size reads again, the stream shows as any other.
       failing.FailSize(nullptr);
-      view.OpenStream(&failing, true);
-      EXPECT_EQ(view.Stream(), &failing);
+      view.OpenStream(failing.Lent(), true);
+      EXPECT_EQ(view.Stream(), failing.Lent());
       EXPECT_EQ(view.ShownLineText(0), Expected(failing, 0));
       view.OpenStream(nullptr, false);
     }
@@ -548,7 +548,7 @@ TEST_F(HexViewTest, AStreamWhoseSizeCannotBeReadLeavesTheViewEmpty) {
 TEST_F(HexViewTest, PaintsGreenHexAndTheSelectionHighlighted) {
   TestStream stream(test::SetupImage(3000));
   TATBinHex& view = MakeView();
-  view.OpenStream(&stream, true);
+  view.OpenStream(stream.Lent(), true);
   view.Reload();
   view.Scroll(607, 0, 3, true);
   view.SetSelection(607, 4, false, true);
@@ -595,7 +595,7 @@ TEST_F(HexViewTest, PaintsGreenHexAndTheSelectionHighlighted) {
 TEST_F(HexViewTest, MouseDragSelectsAndKeysAndWheelScroll) {
   TestStream stream(3000);
   TATBinHex& view = MakeView();
-  view.OpenStream(&stream, true);
+  view.OpenStream(stream.Lent(), true);
   view.Scroll(0x250, 0, 0, true);
   const THexLayout& layout = view.Layout();
   const auto at = [&](int row, int column) {

@@ -7,6 +7,7 @@
 #include "base/Exceptions.h"
 #include "base/FileStream.h"
 #include "keys/SetupFile.h"
+#include "support/BareSetupFile.h"
 #include "support/FaultyStream.h"
 #include "support/TestFiles.h"
 
@@ -109,7 +110,7 @@ class SetupFileSeekFaults : public testing::Test {
   std::string path_;
   std::vector<std::uint8_t> original_;
   std::shared_ptr<bool> seekFails_ = std::make_shared<bool>(false);
-  TSetupFile file_;
+  TBareSetupFile file_;
 };
 
 TEST_F(SetupFileSeekFaults, WhileLoadingItIsAReadError) {

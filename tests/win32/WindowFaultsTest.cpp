@@ -252,8 +252,9 @@ TEST_F(WindowFaults, TheHexViewNeverMovesThePositionTheSetupFileWorksFrom) {
   const std::string path = MakeSetupFile(dir_, "SYSFTM300D.dat", 100000);
   OpenThroughButton(path);
   ASSERT_TRUE(f.SaveEnabled());
-  TStream* stream = f.ATBinHex1.Stream();  // the setup file's own, lent to the view
-  ASSERT_NE(stream, nullptr);
+  ASSERT_NE(f.ATBinHex1.Stream(), nullptr);
+  // The setup file's own stream, which the view is lent read-only: the test looks at its position.
+  TStream* stream = const_cast<TStream*>(f.SetupFile.SetupStream());
   const std::int64_t position = stream->Position();
   const HWND view = f.ATBinHex1.Handle();
   for (const WPARAM code : {SB_PAGEDOWN, SB_BOTTOM, SB_TOP, SB_PAGEDOWN, SB_LINEDOWN}) {

@@ -18,7 +18,7 @@
 #include <fstream>
 
 #include "qt/ErrorBox.h"
-#include "core/ErrorBoxText.h"
+#include "viewmodel/ErrorBoxText.h"
 
 namespace palvero::test {
 

@@ -1,12 +1,14 @@
 #pragma once
 // The hex view's pure geometry, shared by both front ends: the text of a line
 //   00000250: 5F 17 DC DC 00 01 ...  _.......
-// its character columns, where each lies in pixels, and the arithmetic of
-// scrolling and selecting, in lines of 16 bytes. No window in here.
+// its character columns and how each is painted, where each lies in pixels,
+// and the arithmetic of scrolling and selecting, in lines of 16 bytes. No
+// window in here.
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace palvero {
 
@@ -61,6 +63,35 @@ struct THexSelection {
   std::int64_t Length = 0;
   bool operator==(const THexSelection&) const = default;
 };
+
+// How a character of a line is painted.
+enum class THexStyle : std::uint8_t {
+  Plain,     // the offset, the blanks between the columns, the characters
+  Hex,       // a byte's hex cell and the blank after it
+  Selected,  // a selected byte's cell or character
+};
+
+// Characters [First, First + Count) of a line, painted alike.
+struct THexRun {
+  int First = 0;
+  int Count = 0;
+  THexStyle Style = THexStyle::Plain;
+  bool operator==(const THexRun&) const = default;
+};
+
+// A line as it is painted: its text, and its runs from left to right over
+// every character of it.
+struct THexLine {
+  std::string Text;
+  std::vector<THexRun> Runs;
+};
+
+// The line of at most 16 bytes at offset (FormatHexLine) in its styles: each
+// byte's hex cell with the blank after it is Hex; a selected byte's cell and
+// character are Selected, and so is the blank after its cell when the next
+// byte is selected too, so that a selection reads as one band.
+THexLine HexLine(std::int64_t offset, std::span<const std::uint8_t> bytes, THexColumns columns,
+                 const THexSelection& selection);
 
 // Scroll and selection arithmetic, in lines of 16 bytes.
 namespace hexview {

@@ -1,7 +1,7 @@
 #pragma once
-// What a hex view holds, with no window: the stream lent to it, its size, the
-// top line, the sideways offset, the selection and the bytes read around
-// what is shown. Both views (toolkit/ATBinHex, qt/HexView) paint, scroll and
+// What a hex view holds, with no window: the stream lent to it (read-only),
+// its size, the top line, the sideways offset, the selection and the bytes
+// read around what is shown, and each line shown as it is painted. Both views (toolkit/ATBinHex, qt/HexView) paint, scroll and
 // take input over it. It never owns or writes the stream, nor moves its
 // position: it reads with ReadAt only, in blocks, and only around what is
 // shown, so a huge file paints as fast as a small one. Bytes a read could not
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Stream.h"
-#include "core/HexGeometry.h"
+#include "viewmodel/HexGeometry.h"
+#include "viewmodel/ReadOnlyStream.h"
 
 namespace palvero {
 
@@ -42,8 +42,9 @@ class THexModel {
 
   // Shows stream from its start (nullptr: nothing); false, changing nothing,
   // for the stream it shows already. A stream whose size cannot be read is
-  // not shown: the model stays empty and raises an error that says so.
-  bool Open(TStream* stream);
+  // not shown: the model stays empty and raises an error that says so, which
+  // both views let through to the error box.
+  bool Open(const TReadOnlyStream* stream);
   // Reads size and bytes again, keeping the top line where the file allows;
   // a size that cannot be read leaves it empty, as Open does.
   void Reload();
@@ -65,7 +66,7 @@ class THexModel {
   void Resized();
   void SetMetrics(int charWidth, int lineHeight);
 
-  TStream* Stream() const { return stream_; }
+  const TReadOnlyStream* Stream() const { return stream_; }
   std::int64_t Size() const { return size_; }
   std::int64_t TopLine() const { return topLine_; }
   std::int64_t TopOffset() const { return topLine_ * kHexBytesPerLine; }
@@ -84,16 +85,19 @@ class THexModel {
   void EnsureShown();
   // The bytes of a file line that are held (none where a read failed).
   std::span<const std::uint8_t> LineBytes(std::int64_t line) const;
+  // The row-th line shown as it is painted, from the bytes held (EnsureShown
+  // reads them); none past the end.
+  std::optional<THexLine> ShownLine(int row) const;
   // The text of the row-th line shown, read first where needed; empty past the end.
   std::string LineText(int row);
 
  private:
-  void Reset(TStream* stream, std::int64_t topLine);
+  void Reset(const TReadOnlyStream* stream, std::int64_t topLine);
   void ReadBlock(std::int64_t from, std::int64_t to);
   void ShowByteSideways(std::int64_t position, int indentChars);
 
   std::function<THexClient()> client_;
-  TStream* stream_ = nullptr;
+  const TReadOnlyStream* stream_ = nullptr;
   std::int64_t size_ = 0;
   std::int64_t topLine_ = 0;
   int horizontalOffset_ = 0;

@@ -45,6 +45,32 @@ std::string FormatHexLine(std::int64_t offset, std::span<const std::uint8_t> byt
   return line;
 }
 
+THexLine HexLine(std::int64_t offset, std::span<const std::uint8_t> bytes, THexColumns columns,
+                 const THexSelection& selection) {
+  THexLine line{FormatHexLine(offset, bytes, columns), {}};
+  const int count = static_cast<int>(std::min<std::size_t>(bytes.size(), kHexBytesPerLine));
+  const auto selected = [&](int index) {
+    const std::int64_t at = offset + index;
+    return index < count && at >= selection.Start && at < selection.Start + selection.Length;
+  };
+  std::vector<THexStyle> styles(line.Text.size(), THexStyle::Plain);
+  const auto style = [&](int column) -> THexStyle& { return styles[static_cast<std::size_t>(column)]; };
+  for (int i = 0; i < count; ++i) {
+    const int hex = columns.HexOf(i);
+    const bool on = selected(i);
+    style(hex) = style(hex + 1) = on ? THexStyle::Selected : THexStyle::Hex;
+    style(hex + 2) = on && selected(i + 1) ? THexStyle::Selected : THexStyle::Hex;
+    if (on) style(columns.TextOf(i)) = THexStyle::Selected;
+  }
+  for (int from = 0; from < static_cast<int>(styles.size());) {
+    int to = from + 1;
+    while (to < static_cast<int>(styles.size()) && style(to) == style(from)) ++to;
+    line.Runs.push_back({from, to - from, style(from)});
+    from = to;
+  }
+  return line;
+}
+
 // --------------------------------------------------------------------- layout
 
 THexLayout THexLayout::FromMetrics(int charWidth, int lineHeight, THexColumns columns) {

@@ -20,7 +20,7 @@ constexpr std::int64_t kMaxScrollUnits = std::int64_t{1} << 30;
 // The stream's own error would name what the stream was doing when it failed
 // (for a file, an open that went well long ago): the view says in words of
 // its own that it could not show the file, with the system's reason.
-std::int64_t SizeOf(TStream& stream) {
+std::int64_t SizeOf(const TReadOnlyStream& stream) {
   constexpr const char* kCannotShow = "The hex view could not show the file";
   try {
     return stream.Size();
@@ -35,7 +35,7 @@ std::int64_t SizeOf(TStream& stream) {
 
 THexModel::THexModel(std::function<THexClient()> client) : client_(std::move(client)) {}
 
-bool THexModel::Open(TStream* stream) {
+bool THexModel::Open(const TReadOnlyStream* stream) {
   if (stream == stream_) return false;
   Reset(stream, 0);
   return true;
@@ -43,7 +43,7 @@ bool THexModel::Open(TStream* stream) {
 
 void THexModel::Reload() { Reset(stream_, topLine_); }
 
-void THexModel::Reset(TStream* stream, std::int64_t topLine) {
+void THexModel::Reset(const TReadOnlyStream* stream, std::int64_t topLine) {
   std::int64_t size = 0;
   std::exception_ptr failed;
   try {
@@ -118,11 +118,16 @@ std::span<const std::uint8_t> THexModel::LineBytes(std::int64_t line) const {
                                                       static_cast<std::size_t>(to - from));
 }
 
-std::string THexModel::LineText(int row) {
+std::optional<THexLine> THexModel::ShownLine(int row) const {
   const std::int64_t line = topLine_ + row;
-  if (!stream_ || size_ <= 0 || row < 0 || line > LastLine(size_)) return {};
+  if (!stream_ || size_ <= 0 || row < 0 || line > LastLine(size_)) return std::nullopt;
+  return HexLine(line * kHexBytesPerLine, LineBytes(line), layout_.Columns, selection_);
+}
+
+std::string THexModel::LineText(int row) {
   EnsureShown();
-  return FormatHexLine(line * kHexBytesPerLine, LineBytes(line), layout_.Columns);
+  const std::optional<THexLine> line = ShownLine(row);
+  return line ? line->Text : std::string();
 }
 
 bool THexModel::SetTopLine(std::int64_t line) {
