@@ -10,6 +10,7 @@
 
 #include "RecordingView.h"
 #include "base/Exceptions.h"
+#include "support/BackupHome.h"
 #include "support/FaultyStream.h"
 #include "support/TestFiles.h"
 
@@ -182,6 +183,53 @@ TEST_F(KeyEditorTest, AWriteOrFlushThatFailsKeepsTheFileOpenAndSavable) {
     EXPECT_TRUE(editor_.SetupFile().Complete());
     editor_.SelectLanguage(TUiLanguage::English);  // lets go of it
     EXPECT_FALSE(test::HeldAgainstOtherPrograms(path));
+  }
+}
+
+// A save refused before anything is written (the file changed under it, or
+// its copy could not be kept) puts the status line back as it was; one that
+// an earlier failed write had left at "Reloading..." is cleared.
+TEST_F(KeyEditorTest, ASaveRefusedBeforeWritingLeavesNoReloadingBehind) {
+  const auto changeOnDisk = [](const std::string& path) {
+    std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    bytes[100] ^= 0xFF;
+    test::WriteFileBytes(path, bytes);
+  };
+  {
+    SCOPED_TRACE("changed by another program");
+    const std::string path = File(700);
+    editor_.Open(path);
+    changeOnDisk(path);
+    view_.Take();
+    EXPECT_NE(Raised([&] { editor_.Save(); }).find("nothing was written"), std::string::npos);
+    EXPECT_EQ(view_.Take(), (Calls{"CloseLists()", "SetLine(Status, Reloading...)", "RepaintLine(Status)",
+                                   "SetLine(Status, Loaded)"}));
+    EXPECT_TRUE(view_.SaveEnabled);
+  }
+  {
+    SCOPED_TRACE("no copy kept, in Polish");
+    editor_.SelectLanguage(TUiLanguage::Polish);
+    const std::string path = File(700);
+    editor_.Open(path);
+    const std::string notAFolder = dir_.File("not-a-folder");
+    test::WriteFileBytes(notAFolder, {1});
+    const test::ScopedBackupHome home(notAFolder);
+    view_.Take();
+    Raised([&] { editor_.Save(); });
+    EXPECT_EQ(view_.Lines[TTextLine::Status], "Plik wczytany");
+    EXPECT_EQ(ReadFileBytes(path), SetupImage(700));
+    editor_.SelectLanguage(TUiLanguage::English);
+  }
+  {
+    SCOPED_TRACE("after a write that failed");
+    const std::string path = File(700);
+    editor_.SetStreamOpener(test::FaultyFileOpener(Faults::WriteAt(100)));
+    editor_.Open(path);
+    EXPECT_EQ(Raised([&] { editor_.Save(); }), "Stream write error");
+    EXPECT_EQ(view_.Lines[TTextLine::Status], "Reloading...");
+    changeOnDisk(path);
+    Raised([&] { editor_.Save(); });
+    EXPECT_EQ(view_.Lines[TTextLine::Status], "");
   }
 }
 
