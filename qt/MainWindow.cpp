@@ -111,17 +111,18 @@ bool OneFileUrl(const QMimeData* data) {
 }  // namespace
 
 QIcon ProgramIcon() {
+  // (Each file added is read at once: only without the theme's.)
+  QIcon icon = QIcon::fromTheme("palvero");
+  if (!icon.isNull()) return icon;
   InitResources();
-  QIcon builtIn;
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-    builtIn.addFile(QString(":/palvero/icons/%1.png").arg(size), QSize(size, size));
-  return QIcon::fromTheme("palvero", builtIn);
+    icon.addFile(QString(":/palvero/icons/%1.png").arg(size), QSize(size, size));
+  return icon;
 }
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   InitResources();
   setWindowTitle(ProgramTitle);
-  setWindowIcon(ProgramIcon());
   maximiseRefusal_ = RefuseMaximiseOnX11(*this);
   // A sizeable frame and the minimise box, but no maximise, as on Windows.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -231,7 +232,9 @@ void TMainWindow::CreateControls() {
       case ui::TControlKind::HexView: widget = hexView_ = new THexView(central); break;
     }
     widget->setObjectName(part.Name);
-    widget->setFont(FontOf(part.Font, part.Kind, widget->font()));
+    // A plain part keeps the font it inherits: setting it all the same costs
+    // the part a font of its own to resolve before the first frame.
+    if (part.Font.Bold || part.Font.Height > 0) widget->setFont(FontOf(part.Font, part.Kind, widget->font()));
     Colour(*widget, part.Font);
     // The description's order is the Tab order.
     if (widget->focusPolicy() & Qt::TabFocus) {
@@ -326,17 +329,23 @@ void TMainWindow::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   Guarded(this, [this] { FormShow(); });
-  // The files wait until the window is on screen, so that an error box stands over it.
-  if (!startFiles_.empty()) windowHandle()->installEventFilter(this);
+  windowHandle()->installEventFilter(this);
 }
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
     windowHandle()->removeEventFilter(this);
-    // After the expose has painted the window.
+    // After the expose has painted the window. The icon's look-up in the
+    // desktop's theme, and the reading of every size of it, would keep the
+    // first frame waiting. The files wait until the window is on screen, so
+    // that an error box stands over it.
     QMetaObject::invokeMethod(
         this,
         [this] {
+          const QIcon icon = ProgramIcon();
+          setWindowIcon(icon);
+          QApplication::setWindowIcon(icon);
+          if (startFiles_.empty()) return;
           Guarded(this, [this] {
             Editor.OpenFromCommandLine(startFiles_, [this](const char* entry) { Click(entry); });
           });

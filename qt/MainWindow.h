@@ -28,7 +28,8 @@ class THexView;
 class TOpenDialog;
 
 // The program's icon: the desktop's icon theme's (in every size it has),
-// else the one built in, in the theme's sizes.
+// else the one built in, in the theme's sizes. The window takes it, and gives
+// it to the application, once its first frame is on screen.
 QIcon ProgramIcon();
 
 class TMainWindow : public QMainWindow, private TEditorView {

@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("PALVERO");
   QGuiApplication::setDesktopFileName("palvero");
   palvero::TMainWindow window;
-  QApplication::setWindowIcon(window.windowIcon());
   window.OpenOnShow(CommandLineFiles(argc, argv));
   window.show();
   return QApplication::exec();
