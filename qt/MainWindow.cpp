@@ -375,12 +375,21 @@ void TMainWindow::dropEvent(QDropEvent* event) {
 
 // Never maximised, as on Windows, whatever the window manager offers (its
 // button, a double click on the title, a request from another program): the
-// window goes back to its size at once. Full screen is refused alike.
+// window goes back to its size at once. Full screen is refused alike. The
+// answer waits for the event loop: on Wayland the state comes with the
+// compositor's configure, which Qt acknowledges only after this, and weston
+// takes a request to leave the state that comes before that acknowledgement
+// for one that changes nothing, leaving the window full screen.
 void TMainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  constexpr Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+  static constexpr Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
   if (event->type() == QEvent::WindowStateChange && (windowState() & refused))
-    setWindowState(windowState() & ~refused);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (windowState() & refused) setWindowState(windowState() & ~refused);
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
