@@ -190,35 +190,35 @@ TEST_F(KeyEditorTest, AWriteOrFlushThatFailsKeepsTheFileOpenAndSavable) {
 // its copy could not be kept) puts the status line back as it was; one that
 // an earlier failed write had left at "Reloading..." is cleared.
 TEST_F(KeyEditorTest, ASaveRefusedBeforeWritingLeavesNoReloadingBehind) {
-  const auto changeOnDisk = [](const std::string& path) {
-    std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-    bytes[100] ^= 0xFF;
-    test::WriteFileBytes(path, bytes);
-  };
+  const std::string notAFolder = dir_.File("not-a-folder");
+  test::WriteFileBytes(notAFolder, {1});
+#ifndef _WIN32
   {
+    // (Windows lets no other program touch the file while it is open.)
     SCOPED_TRACE("changed by another program");
     const std::string path = File(700);
     editor_.Open(path);
-    changeOnDisk(path);
+    std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    bytes[100] ^= 0xFF;
+    test::WriteFileBytes(path, bytes);
     view_.Take();
     EXPECT_NE(Raised([&] { editor_.Save(); }).find("nothing was written"), std::string::npos);
     EXPECT_EQ(view_.Take(), (Calls{"CloseLists()", "SetLine(Status, Reloading...)", "RepaintLine(Status)",
                                    "SetLine(Status, Loaded)"}));
     EXPECT_TRUE(view_.SaveEnabled);
   }
+#endif
   {
     SCOPED_TRACE("no copy kept, in Polish");
     editor_.SelectLanguage(TUiLanguage::Polish);
     const std::string path = File(700);
     editor_.Open(path);
-    const std::string notAFolder = dir_.File("not-a-folder");
-    test::WriteFileBytes(notAFolder, {1});
-    const test::ScopedBackupHome home(notAFolder);
-    view_.Take();
-    Raised([&] { editor_.Save(); });
+    const test::ScopedBackupHome blocked(notAFolder);
+    EXPECT_NE(Raised([&] { editor_.Save(); }).find("nothing was written"), std::string::npos);
     EXPECT_EQ(view_.Lines[TTextLine::Status], "Plik wczytany");
+    EXPECT_TRUE(view_.SaveEnabled);
+    editor_.SelectLanguage(TUiLanguage::English);  // lets go of it
     EXPECT_EQ(ReadFileBytes(path), SetupImage(700));
-    editor_.SelectLanguage(TUiLanguage::English);
   }
   {
     SCOPED_TRACE("after a write that failed");
@@ -227,8 +227,8 @@ TEST_F(KeyEditorTest, ASaveRefusedBeforeWritingLeavesNoReloadingBehind) {
     editor_.Open(path);
     EXPECT_EQ(Raised([&] { editor_.Save(); }), "Stream write error");
     EXPECT_EQ(view_.Lines[TTextLine::Status], "Reloading...");
-    changeOnDisk(path);
-    Raised([&] { editor_.Save(); });
+    const test::ScopedBackupHome blocked(notAFolder);
+    EXPECT_NE(Raised([&] { editor_.Save(); }).find("nothing was written"), std::string::npos);
     EXPECT_EQ(view_.Lines[TTextLine::Status], "");
   }
 }
