@@ -51,7 +51,7 @@ QT_QPA_PLATFORM=wayland "$program" >"$work/program.log" 2>&1 &
 app=$!
 # The toplevel's requests, in the order the compositor took them.
 requests() { grep -E "xdg_toplevel@[0-9]+\.$1\(" "$log" | sed "s/.*\.$1(//; s/)$//"; }
-i=0; while [ -z "$(requests set_window_geometry 2>/dev/null)$(grep -E 'set_window_geometry' "$log" || true)" ] && [ $i -lt 100 ]; do
+i=0; while ! grep -Eq 'xdg_surface@[0-9]+\.set_window_geometry\(' "$log" && [ $i -lt 100 ]; do
   kill -0 "$app" 2>/dev/null || fail "the program ended"
   sleep 0.1; i=$((i + 1))
 done
