@@ -10,7 +10,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,9 +23,6 @@
 #include <QTextOption>
 #include <QWindow>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 
