@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "keys/Backups.h"
 #include "keys/SetupFileName.h"
 #include "resources/Version.h"
 
@@ -180,7 +181,7 @@ void TKeyEditor::OpenAs(const std::string& path, TFileAccess access) {
                                      kSizeUnit.In(language));
   view_.RepaintLine(TTextLine::Status);
   setupFile_.Load();
-  view_.SetLine(TTextLine::Status, kLoaded.In(language));
+  ShowStatus(kLoaded.In(language));
 
   const TKeyFunctionTable& table = TKeyFunctionTable::ForModel(model_);
   for (int k = 0; k < TSetupFile::KeyCount; ++k) {
@@ -239,15 +240,37 @@ void TKeyEditor::SaveCodes(const std::array<std::uint8_t, TSetupFile::KeyCount>&
 
 void TKeyEditor::Write(const std::array<std::uint8_t, TSetupFile::KeyCount>& codes) {
   for (int k = 0; k < TSetupFile::KeyCount; ++k) setupFile_.SetKeyCode(k, codes[static_cast<std::size_t>(k)]);
-  view_.SetLine(TTextLine::Status, kReloading);
+  const std::string before = status_;
+  ShowStatus(kReloading);
   view_.RepaintLine(TTextLine::Status);
   try {
     setupFile_.WriteBack();
   } catch (const ECheckReadError& error) {
+    RefusedSave(before);
     throw Exception(Filled(kCheckUnread.In(language_), {error.Path(), SaveCaption(language_)}));
+  } catch (const EFileChangedError&) {
+    RefusedSave(before);
+    throw;
+  } catch (const EBackupError&) {
+    RefusedSave(before);
+    throw;
   }
-  view_.SetLine(TTextLine::Status, kSaved.In(language_));
+  ShowStatus(kSaved.In(language_));
   Release();
+}
+
+// A save refused before its first byte reached the file (the file is no
+// longer as loaded, or its copy could not be kept) leaves the status line as
+// it was, as a save refused for a selector without a row does: "Reloading..."
+// stays only after a write that failed part-way. Left so by an earlier save,
+// it is cleared, for nothing is being written.
+void TKeyEditor::RefusedSave(const std::string& before) {
+  ShowStatus(before == kReloading ? std::string() : before);
+}
+
+void TKeyEditor::ShowStatus(const std::string& text) {
+  view_.SetLine(TTextLine::Status, text);
+  status_ = text;
 }
 
 void TKeyEditor::SelectModel(TRadioModel model) {
@@ -259,7 +282,7 @@ void TKeyEditor::SelectModel(TRadioModel model) {
     view_.SelectRow(k, TKeyFunctionTable::DefaultRows[static_cast<std::size_t>(k)]);
   view_.SetLine(TTextLine::File, LineCaption(TTextLine::File, language_));
   view_.SetLine(TTextLine::Size, LineCaption(TTextLine::Size, language_));
-  view_.SetLine(TTextLine::Status, "");
+  ShowStatus("");
   view_.RepaintLine(TTextLine::Status);
   Release();
 }
@@ -268,7 +291,7 @@ void TKeyEditor::SelectLanguage(TUiLanguage language) {
   const TUiLanguage before = language_;
   view_.ShowLanguage(language);
   language_ = language;
-  view_.SetLine(TTextLine::Status, "");
+  ShowStatus("");
   view_.SetLine(TTextLine::Size, LineCaption(TTextLine::Size, language));
   view_.SetLine(TTextLine::File, LineCaption(TTextLine::File, language));
   for (const ui::TControlRow& control : ui::Controls())

@@ -168,6 +168,8 @@ class TKeyEditor {
   void OpenAs(const std::string& path, TFileAccess access);
   std::uint8_t CodeToSave(int key) const;
   void Write(const std::array<std::uint8_t, TSetupFile::KeyCount>& codes);
+  void RefusedSave(const std::string& before);
+  void ShowStatus(const std::string& text);
 
   TEditorView& view_;
   TPlatform platform_;
@@ -179,6 +181,8 @@ class TKeyEditor {
   TUiLanguage language_ = DefaultUiLanguage;
   // Per key, the file's code while the selector shows it as not in the list.
   std::array<std::optional<std::uint8_t>, TSetupFile::KeyCount> unlisted_{};
+  // What the status line shows, as this editor last wrote it.
+  std::string status_;
 };
 
 }  // namespace palvero

@@ -6,16 +6,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QAbstractItemView>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,25 +21,16 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextOption>
-#include <QUrl>
 #include <QWindow>
 
-#include <QStringDecoder>
-
-#include <dirent.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 
-#if QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-#endif
-
+#include "qt/DroppedFiles.h"
 #include "qt/ErrorBox.h"
 #include "qt/HexView.h"
+#include "qt/MaximiseRefusal.h"
+#include "qt/OpenDialog.h"
 #include "qt/ReadableColour.h"
 #include "preferences/ConfigFileStore.h"
 #include "resources/Version.h"
@@ -107,130 +92,32 @@ class TMenuBarStyle : public QProxyStyle {
   }
 };
 
-#if QT_CONFIG(xcb)
-// On X11 a window manager can also maximise a window in one direction only
-// (openbox's maximise button with the middle or right mouse button), which
-// Qt does not count as maximised: the window manager's state of the window
-// (_NET_WM_STATE) is watched, and either half asked away at once.
-class TMaximiseRefusal : public QAbstractNativeEventFilter {
- public:
-  TMaximiseRefusal(const QWidget& window, xcb_connection_t* connection)
-      : window_(window), connection_(connection) {
-    state_ = Atom("_NET_WM_STATE");
-    vertical_ = Atom("_NET_WM_STATE_MAXIMIZED_VERT");
-    horizontal_ = Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
-  }
-
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (type != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
-    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-    const xcb_window_t window = static_cast<xcb_window_t>(window_.internalWinId());
-    if (window == 0 || change->window != window || change->atom != state_ || state_ == XCB_NONE) return false;
-    if (Maximised(window)) AskAway(window);
-    return false;
-  }
-
- private:
-  xcb_atom_t Atom(const char* name) const {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
-    std::free(reply);
-    return atom;
-  }
-
-  bool Maximised(xcb_window_t window) const {
-    const xcb_get_property_cookie_t cookie = xcb_get_property(connection_, 0, window, state_, XCB_ATOM_ATOM, 0, 64);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
-    bool maximised = false;
-    if (reply && reply->format == 32) {
-      const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-      const int count = xcb_get_property_value_length(reply) / 4;
-      for (int i = 0; i < count; ++i) maximised = maximised || atoms[i] == vertical_ || atoms[i] == horizontal_;
-    }
-    std::free(reply);
-    return maximised;
-  }
-
-  // The request the window manager hints (EWMH) define: remove both states.
-  void AskAway(xcb_window_t window) const {
-    xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = window;
-    request.type = state_;
-    request.data.data32[0] = 0;  // _NET_WM_STATE_REMOVE
-    request.data.data32[1] = vertical_;
-    request.data.data32[2] = horizontal_;
-    request.data.data32[3] = 1;  // from an application
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    xcb_send_event(connection_, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&request));
-    xcb_flush(connection_);
-  }
-
-  const QWidget& window_;
-  xcb_connection_t* connection_;
-  xcb_atom_t state_ = XCB_NONE, vertical_ = XCB_NONE, horizontal_ = XCB_NONE;
-};
-#endif
 
 // Paths cross between the window and the core as the file system's own bytes.
-std::string FileSystemName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 QString ShownName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
-// Entries of folder whose names are not UTF-8: Qt lists none of them.
-int NamesNotUtf8(const QString& folder) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(QFile::encodeName(folder).constData()), ::closedir);
-  if (!listing) return 0;
-  int count = 0;
-  while (const dirent* entry = ::readdir(listing.get())) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString name = utf8(QByteArrayView(entry->d_name, std::strlen(entry->d_name)));
-    if (utf8.hasError()) ++count;
-  }
-  return count;
-}
-
-// The local files a drag carries, as paths in the file system's bytes.
-std::vector<std::string> LocalFiles(const QMimeData* data) {
-  std::vector<std::string> files;
-  if (!data || !data->hasUrls()) return files;
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-  return files;
-}
-
-// Only a drag of one local file and nothing else is taken.
-bool OneLocalFile(const QMimeData* data) {
-  return data && data->hasUrls() && data->urls().size() == 1 && LocalFiles(data).size() == 1;
+// Only a drag of one file URL and nothing else is taken.
+bool OneFileUrl(const QMimeData* data) {
+  const std::vector<std::string> urls = DraggedUrls(data);
+  return urls.size() == 1 && IsFileUrl(urls.front());
 }
 
 }  // namespace
 
 QIcon ProgramIcon() {
+  // (Each file added is read at once: only without the theme's.)
+  QIcon icon = QIcon::fromTheme("palvero");
+  if (!icon.isNull()) return icon;
   InitResources();
-  QIcon builtIn;
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-    builtIn.addFile(QString(":/palvero/icons/%1.png").arg(size), QSize(size, size));
-  return QIcon::fromTheme("palvero", builtIn);
+    icon.addFile(QString(":/palvero/icons/%1.png").arg(size), QSize(size, size));
+  return icon;
 }
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   InitResources();
   setWindowTitle(ProgramTitle);
-  setWindowIcon(ProgramIcon());
-#if QT_CONFIG(xcb)
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (QGuiApplication::platformName() == "xcb" && x11 && x11->connection()) {
-    maximiseRefusal_ = std::make_unique<TMaximiseRefusal>(*this, x11->connection());
-    QCoreApplication::instance()->installNativeEventFilter(maximiseRefusal_.get());
-  }
-#endif
+  maximiseRefusal_ = RefuseMaximiseOnX11(*this);
   // A sizeable frame and the minimise box, but no maximise, as on Windows.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -339,7 +226,9 @@ void TMainWindow::CreateControls() {
       case ui::TControlKind::HexView: widget = hexView_ = new THexView(central); break;
     }
     widget->setObjectName(part.Name);
-    widget->setFont(FontOf(part.Font, part.Kind, widget->font()));
+    // A plain part keeps the font it inherits: setting it all the same costs
+    // the part a font of its own to resolve before the first frame.
+    if (part.Font.Bold || part.Font.Height > 0) widget->setFont(FontOf(part.Font, part.Kind, widget->font()));
     Colour(*widget, part.Font);
     // The description's order is the Tab order.
     if (widget->focusPolicy() & Qt::TabFocus) {
@@ -413,6 +302,8 @@ QComboBox* TMainWindow::Selector(TRadioModel model, int key) const {
   return qobject_cast<QComboBox*>(Control(ui::SelectorNames(model)[static_cast<std::size_t>(key)]));
 }
 
+QFileDialog* TMainWindow::OpenDialog1() const { return openDialog_; }
+
 QComboBox* TMainWindow::Selector(int key) const { return Selector(Editor.Model(), key); }
 
 QLabel* TMainWindow::Line(TTextLine line) const {
@@ -432,17 +323,23 @@ void TMainWindow::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   Guarded(this, [this] { FormShow(); });
-  // The files wait until the window is on screen, so that an error box stands over it.
-  if (!startFiles_.empty()) windowHandle()->installEventFilter(this);
+  windowHandle()->installEventFilter(this);
 }
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
     windowHandle()->removeEventFilter(this);
-    // After the expose has painted the window.
+    // After the expose has painted the window. The icon's look-up in the
+    // desktop's theme, and the reading of every size of it, would keep the
+    // first frame waiting. The files wait until the window is on screen, so
+    // that an error box stands over it.
     QMetaObject::invokeMethod(
         this,
         [this] {
+          const QIcon icon = ProgramIcon();
+          setWindowIcon(icon);
+          QApplication::setWindowIcon(icon);
+          if (startFiles_.empty()) return;
           Guarded(this, [this] {
             Editor.OpenFromCommandLine(startFiles_, [this](const char* entry) { Click(entry); });
           });
@@ -453,27 +350,40 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (OneLocalFile(event->mimeData())) event->acceptProposedAction();
+  if (OneFileUrl(event->mimeData())) event->acceptProposedAction();
 }
 
 void TMainWindow::dropEvent(QDropEvent* event) {
-  if (!OneLocalFile(event->mimeData())) return;
+  if (!OneFileUrl(event->mimeData())) return;
   event->acceptProposedAction();
   // After the drop is answered: the program it came from need not wait on an
-  // error box here.
+  // error box here. A file of another computer, or a URL no file has, is
+  // refused there.
   QMetaObject::invokeMethod(
-      this, [this, files = LocalFiles(event->mimeData())] { Guarded(this, [&] { Editor.OpenDropped(files); }); },
+      this,
+      [this, url = DraggedUrls(event->mimeData()).front()] {
+        Guarded(this, [&] { Editor.OpenDropped({LocalPath(url)}); });
+      },
       Qt::QueuedConnection);
 }
 
 // Never maximised, as on Windows, whatever the window manager offers (its
 // button, a double click on the title, a request from another program): the
-// window goes back to its size at once. Full screen is refused alike.
+// window goes back to its size at once. Full screen is refused alike. The
+// answer waits for the event loop: on Wayland the state comes with the
+// compositor's configure, which Qt acknowledges only after this, and weston
+// takes a request to leave the state that comes before that acknowledgement
+// for one that changes nothing, leaving the window full screen.
 void TMainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  constexpr Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+  static constexpr Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
   if (event->type() == QEvent::WindowStateChange && (windowState() & refused))
-    setWindowState(windowState() & ~refused);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (windowState() & refused) setWindowState(windowState() & ~refused);
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
@@ -509,12 +419,6 @@ void TMainWindow::Button1Click() { Editor.Run("Button1"); }
 void TMainWindow::Button4Click() { Editor.Run("Button4"); }
 void TMainWindow::Button3Click() { Editor.Run("Button3"); }
 void TMainWindow::MenuItem8Click() { Editor.Run("MenuItem8"); }
-
-void TMainWindow::ShowNamesNotShown(const QString& folder) {
-  const int count = NamesNotUtf8(folder);
-  namesNotShown_->setText(Q(Editor.NamesNotShownText(count)));
-  namesNotShown_->setVisible(count > 0);
-}
 
 void TMainWindow::LoadSetupFile(const std::string& path) { Editor.Open(path); }
 
@@ -603,40 +507,9 @@ void TMainWindow::ShowFile(const TReadOnlyStream& stream, const THexArea& area) 
 void TMainWindow::HideFile() { hexView_->OpenStream(nullptr); }
 
 std::optional<std::string> TMainWindow::ChooseFile(const TOpenPreset& preset) {
-  if (!openDialog_) {
-    openDialog_ = new QFileDialog(this);
-    openDialog_->setObjectName("OpenDialog1");
-    openDialog_->setFileMode(QFileDialog::ExistingFile);
-    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    // Qt's own dialog, whose filter ignores case: a FAT card may show the
-    // file as sysftm300d.dat.
-    openDialog_->setOption(QFileDialog::DontUseNativeDialog);
-    openDialog_->setFilter(openDialog_->filter() & ~QDir::CaseSensitive);
-    // A card mounted with another character set holds names Qt cannot read,
-    // and leaves out of the list: the dialog says so rather than show an
-    // empty folder.
-    namesNotShown_ = new QLabel(openDialog_);
-    namesNotShown_->setObjectName("NamesNotShown");
-    namesNotShown_->setWordWrap(true);
-    namesNotShown_->hide();
-    if (auto* grid = qobject_cast<QGridLayout*>(openDialog_->layout()))
-      grid->addWidget(namesNotShown_, grid->rowCount(), 0, 1, grid->columnCount());
-    // The list's model tells every folder the dialog comes to, however it came there.
-    if (auto* model = openDialog_->findChild<QFileSystemModel*>())
-      connect(model, &QFileSystemModel::rootPathChanged, this, &TMainWindow::ShowNamesNotShown);
-    else
-      connect(openDialog_, &QFileDialog::directoryEntered, this, &TMainWindow::ShowNamesNotShown);
-  }
-  openDialog_->setNameFilter(Q(preset.FilterName + " (" + preset.FilterMask + ")"));
-  openDialog_->selectFile(Q(preset.FileName));
-  ShowNamesNotShown(openDialog_->directory().absolutePath());
-  const int answer = openDialog_->exec();
-  // A completion list of the typed name can outlive the dialog, and would
-  // take the keys meant for the window.
-  for (QCompleter* completer : openDialog_->findChildren<QCompleter*>())
-    if (completer->popup()) completer->popup()->hide();
-  if (answer != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return std::nullopt;
-  return FileSystemName(openDialog_->selectedFiles().front());
+  if (!openDialog_)
+    openDialog_ = new TOpenDialog(this, [this](int count) { return Editor.NamesNotShownText(count); });
+  return openDialog_->Choose(preset);
 }
 
 void TMainWindow::ShowMessage(const std::string& text) {

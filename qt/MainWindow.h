@@ -25,9 +25,11 @@ class QPushButton;
 namespace palvero {
 
 class THexView;
+class TOpenDialog;
 
 // The program's icon: the desktop's icon theme's (in every size it has),
-// else the one built in, in the theme's sizes.
+// else the one built in, in the theme's sizes. The window takes it, and gives
+// it to the application, once its first frame is on screen.
 QIcon ProgramIcon();
 
 class TMainWindow : public QMainWindow, private TEditorView {
@@ -46,7 +48,7 @@ class TMainWindow : public QMainWindow, private TEditorView {
   THexView* HexView() const { return hexView_; }
   QLabel* Picture() const { return picture_; }
   // The open dialog, made on first use and kept (it remembers its folder).
-  QFileDialog* OpenDialog1() const { return openDialog_; }
+  QFileDialog* OpenDialog1() const;
 
   // The files named on the command line, opened once the window is shown
   // with the stored preferences applied (TKeyEditor::OpenFromCommandLine).
@@ -69,7 +71,8 @@ class TMainWindow : public QMainWindow, private TEditorView {
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  // One local file may be dropped on the window; it opens as Open's dialog would.
+  // One file of this computer may be dropped on the window; it opens as
+  // Open's dialog would (qt/DroppedFiles.h).
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,10 +105,7 @@ class TMainWindow : public QMainWindow, private TEditorView {
 
   THexView* hexView_ = nullptr;
   QLabel* picture_ = nullptr;
-  QFileDialog* openDialog_ = nullptr;
-  // Under the dialog's fields: what its folder holds that it cannot show.
-  QLabel* namesNotShown_ = nullptr;
-  void ShowNamesNotShown(const QString& folder);
+  TOpenDialog* openDialog_ = nullptr;
   bool shown_ = false;
   std::vector<std::string> startFiles_;
   std::unique_ptr<QAbstractNativeEventFilter> maximiseRefusal_;

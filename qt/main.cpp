@@ -2,6 +2,7 @@
 // Windows program's, on Qt 6 Widgets.
 #include <QApplication>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,12 +12,16 @@
 namespace {
 
 // The files named on the command line ("palvero FILE", as the desktop's
-// "Open with" starts it), after Qt took its own options. Each is kept in the
-// bytes given, as the file system names it (no text conversion, so that any
-// name opens), and made absolute, as the open dialog gives it.
+// "Open with" starts it). The program takes no options, nor does Qt here:
+// every argument names a file, whatever it begins with, so that no name can
+// change what the program does; a first "--" (the usual end of options) is
+// passed over. Each is kept in the bytes given, as the file system names it
+// (no text conversion, so that any name opens), and made absolute, as the
+// open dialog gives it.
 std::vector<std::string> CommandLineFiles(int argc, char** argv) {
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
+    if (i == 1 && std::strcmp(argv[i], "--") == 0) continue;
     std::error_code error;  // no current folder: the name as given
     const std::filesystem::path given = argv[i], absolute = std::filesystem::absolute(given, error);
     std::filesystem::path full;
@@ -30,11 +35,15 @@ std::vector<std::string> CommandLineFiles(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  // Qt is given the program's name alone: its own options (-reverse,
+  // -platform, -style, ...) would be taken from among the files. It reads
+  // its environment as ever (QT_QPA_PLATFORM, QT_STYLE_OVERRIDE).
+  int qtArgc = argc > 0 ? 1 : 0;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication application(qtArgc, qtArgv);
   QApplication::setApplicationName("PALVERO");
   QGuiApplication::setDesktopFileName("palvero");
   palvero::TMainWindow window;
-  QApplication::setWindowIcon(window.windowIcon());
   window.OpenOnShow(CommandLineFiles(argc, argv));
   window.show();
   return QApplication::exec();

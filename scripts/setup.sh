@@ -20,6 +20,7 @@ set -eu
 packages="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb
           cmake googletest openbox imagemagick python3 zip nsis p7zip-full x11-utils
           osslsigncode openssl g++ qt6-base-dev libxcb1-dev xdotool
+          weston qt6-wayland
           dpkg-dev lintian desktop-file-utils appstream shared-mime-info libxml2-utils wmctrl
           fonts-dejavu-core fonts-dejavu-extra locales"
 missing=""

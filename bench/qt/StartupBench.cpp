@@ -4,8 +4,10 @@
 // as Qt's own painting log tells it (qt.widgets.painting, "Flushing ... of"
 // the top-level window; the log costs both programs alike). PALVERO is
 // started as it is installed: stripped the way the Debian package strips it.
-// Median and spread of the runs, and the ratio of each pair of runs; then the
-// size of the program as installed and as built.
+// Median and spread of the runs, and the ratio of each pair of runs; the same
+// for the CPU time the process had used by then (all its threads, as the
+// scheduler counts it), which a busy machine disturbs less; then the size of
+// the program as installed and as built.
 //   startup_bench PALVERO MINIMAL [RUNS]
 #include <fcntl.h>
 #include <signal.h>
@@ -13,6 +15,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <dirent.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,8 +37,30 @@ using palvero::bench::Quantile;
 
 using Clock = std::chrono::steady_clock;
 
-// Milliseconds from the spawn to the first flush of the top-level window.
-double StartOnce(const char* program, const std::string& configHome) {
+// The CPU time of every thread of the process so far, in milliseconds.
+double CpuMilliseconds(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* folder = opendir(tasks.c_str());
+  if (!folder) return -1;
+  double ns = 0;
+  while (const dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] == '.') continue;
+    if (FILE* stat = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r")) {
+      unsigned long long onCpu = 0;
+      if (std::fscanf(stat, "%llu", &onCpu) == 1) ns += static_cast<double>(onCpu);
+      std::fclose(stat);
+    }
+  }
+  closedir(folder);
+  return ns / 1e6;
+}
+
+struct TStart {
+  double Ms;     // from the spawn to the first flush of the top-level window
+  double CpuMs;  // the CPU time the process had used by then
+};
+
+TStart StartOnce(const char* program, const std::string& configHome) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) std::exit(2);
   posix_spawn_file_actions_t actions;
@@ -63,7 +89,7 @@ double StartOnce(const char* program, const std::string& configHome) {
   close(pipeFds[1]);
   std::string seen;
   char buffer[65536];
-  double ms = -1;
+  double ms = -1, cpuMs = -1;
   for (;;) {
     if (Clock::now() - start > std::chrono::seconds(20)) break;
     const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
@@ -75,6 +101,7 @@ double StartOnce(const char* program, const std::string& configHome) {
       const std::string text = seen.substr(line, end - line);
       if (text.find("painting: Flushing QRegion(") != std::string::npos && text.find(" of Q") != std::string::npos) {
         ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        cpuMs = CpuMilliseconds(pid);
         done = true;
         break;
       }
@@ -86,11 +113,11 @@ double StartOnce(const char* program, const std::string& configHome) {
   waitpid(pid, nullptr, 0);
   close(pipeFds[0]);
   posix_spawn_file_actions_destroy(&actions);
-  if (ms < 0) {
+  if (ms < 0 || cpuMs < 0) {
     std::fprintf(stderr, "%s showed no painted window\n", program);
     std::exit(2);
   }
-  return ms;
+  return {ms, cpuMs};
 }
 
 void PrintSpread(const char* name, const std::vector<double>& ms) {
@@ -136,18 +163,32 @@ int main(int argc, char** argv) {
   StartOnce(program, folder);
   StartOnce(argv[2], folder);
   // In turn, so that drift on the machine hits both alike.
-  std::vector<double> palvero, minimal, ratios;
+  std::vector<double> palvero, minimal, ratios, palveroCpu, minimalCpu, cpuRatios;
   for (int i = 0; i < runs; ++i) {
-    palvero.push_back(StartOnce(program, folder));
-    minimal.push_back(StartOnce(argv[2], folder));
-    ratios.push_back(palvero.back() / minimal.back());
+    const TStart ours = StartOnce(program, folder), floor = StartOnce(argv[2], folder);
+    palvero.push_back(ours.Ms);
+    minimal.push_back(floor.Ms);
+    ratios.push_back(ours.Ms / floor.Ms);
+    palveroCpu.push_back(ours.CpuMs);
+    minimalCpu.push_back(floor.CpuMs);
+    cpuRatios.push_back(ours.CpuMs / floor.CpuMs);
   }
+  constexpr double kTarget = 1.10;
+  const char* name = stripped ? "PALVERO (as installed)" : "PALVERO (as built)";
   const double ratio = Median(palvero) / Median(minimal);
   std::printf("start to first painted window, %d runs of each in turn:\n", runs);
-  PrintSpread(stripped ? "PALVERO (as installed)" : "PALVERO (as built)", palvero);
+  PrintSpread(name, palvero);
   PrintSpread("minimal Qt window", minimal);
-  std::printf("  ratio of the medians %.2fx (target: within 1.20x) %s; of each pair: median %.2fx, middle half %.2f - %.2fx\n",
-              ratio, ratio <= 1.2 ? "met" : "NOT MET", Median(ratios), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
+  std::printf("  ratio of the medians %.2fx (target: within %.2fx) %s; of each pair: median %.2fx, middle half %.2f - %.2fx\n",
+              ratio, kTarget, ratio <= kTarget ? "met" : "NOT MET", Median(ratios), Quantile(ratios, 0.25),
+              Quantile(ratios, 0.75));
+  const double cpuRatio = Median(palveroCpu) / Median(minimalCpu);
+  std::printf("CPU time used by then:\n");
+  PrintSpread(name, palveroCpu);
+  PrintSpread("minimal Qt window", minimalCpu);
+  std::printf("  ratio of the medians %.2fx (target: within %.2fx) %s; of each pair: median %.2fx, middle half %.2f - %.2fx\n",
+              cpuRatio, kTarget, cpuRatio <= kTarget ? "met" : "NOT MET", Median(cpuRatios), Quantile(cpuRatios, 0.25),
+              Quantile(cpuRatios, 0.75));
   if (stripped)
     std::printf("program size as installed (stripped): %lld bytes; as built: %lld bytes (%s)\n", FileSize(installed.c_str()),
                 FileSize(argv[1]), argv[1]);

@@ -10,6 +10,7 @@
 
 #include "RecordingView.h"
 #include "base/Exceptions.h"
+#include "support/BackupHome.h"
 #include "support/FaultyStream.h"
 #include "support/TestFiles.h"
 
@@ -223,12 +224,60 @@ TEST_F(KeyEditorTest, ASaveWhoseCheckCannotReadTheFileSaysToSaveAgainAndSavingAg
     EXPECT_TRUE(editor_.SetupFile().IsOpen());
     EXPECT_TRUE(view_.SaveEnabled);
     EXPECT_EQ(view_.Rows()[2], 23);
+    EXPECT_EQ(view_.Lines[TTextLine::Status], c.language == TUiLanguage::Polish ? "Plik wczytany" : "Loaded");
 
     *cardIn = true;
     view_.Take();
     editor_.Save();
     EXPECT_EQ(view_.Lines[TTextLine::Status], c.language == TUiLanguage::Polish ? "Plik zapisany" : "Saved");
     EXPECT_EQ(ReadFileBytes(path), SetupImage(4096, {0xDC, 0x17, 0xDE, 0xDC}));
+  }
+}
+
+// A save refused before anything is written (the file changed under it, or
+// its copy could not be kept) puts the status line back as it was; one that
+// an earlier failed write had left at "Reloading..." is cleared.
+TEST_F(KeyEditorTest, ASaveRefusedBeforeWritingLeavesNoReloadingBehind) {
+  const std::string notAFolder = dir_.File("not-a-folder");
+  test::WriteFileBytes(notAFolder, {1});
+#ifndef _WIN32
+  {
+    // (Windows lets no other program touch the file while it is open.)
+    SCOPED_TRACE("changed by another program");
+    const std::string path = File(700);
+    editor_.Open(path);
+    std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    bytes[100] ^= 0xFF;
+    test::WriteFileBytes(path, bytes);
+    view_.Take();
+    EXPECT_NE(Raised([&] { editor_.Save(); }).find("nothing was written"), std::string::npos);
+    EXPECT_EQ(view_.Take(), (Calls{"CloseLists()", "SetLine(Status, Reloading...)", "RepaintLine(Status)",
+                                   "SetLine(Status, Loaded)"}));
+    EXPECT_TRUE(view_.SaveEnabled);
+  }
+#endif
+  {
+    SCOPED_TRACE("no copy kept, in Polish");
+    editor_.SelectLanguage(TUiLanguage::Polish);
+    const std::string path = File(700);
+    editor_.Open(path);
+    const test::ScopedBackupHome blocked(notAFolder);
+    EXPECT_NE(Raised([&] { editor_.Save(); }).find("nothing was written"), std::string::npos);
+    EXPECT_EQ(view_.Lines[TTextLine::Status], "Plik wczytany");
+    EXPECT_TRUE(view_.SaveEnabled);
+    editor_.SelectLanguage(TUiLanguage::English);  // lets go of it
+    EXPECT_EQ(ReadFileBytes(path), SetupImage(700));
+  }
+  {
+    SCOPED_TRACE("after a write that failed");
+    const std::string path = File(700);
+    editor_.SetStreamOpener(test::FaultyFileOpener(Faults::WriteAt(100)));
+    editor_.Open(path);
+    EXPECT_EQ(Raised([&] { editor_.Save(); }), "Stream write error");
+    EXPECT_EQ(view_.Lines[TTextLine::Status], "Reloading...");
+    const test::ScopedBackupHome blocked(notAFolder);
+    EXPECT_NE(Raised([&] { editor_.Save(); }).find("nothing was written"), std::string::npos);
+    EXPECT_EQ(view_.Lines[TTextLine::Status], "");
   }
 }
 

@@ -351,7 +351,7 @@ TEST_F(LinuxFileCommands, ASaveKeepsTheFileAsItWasAndAFolderThatRefusesTheCopySt
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(LastError(), BoxText("Unable to keep a copy of the file \"" + path + "\", as it was read, in the folder \"" +
                                  blocked.Folder() + "\": Not a directory; nothing was written to the file"));
-  EXPECT_EQ(Text("Label6"), "Reloading...");
+  EXPECT_EQ(Text("Label6"), "Loaded") << "nothing was written";
   EXPECT_TRUE(Button("Button4")->isEnabled()) << "still savable";
   EXPECT_EQ(ReadFileBytes(path), saved);
 }

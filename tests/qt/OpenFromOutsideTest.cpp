@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -60,6 +63,28 @@ class LinuxOpenFromOutside : public test::WindowTest {
     TakesDrag(over, *data);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(over, &drop);
+    QApplication::processEvents();
+  }
+  // What the desktop's drag of a file manager gives the window: its
+  // uri-list's bytes as they came (QMimeData's own setData would parse them).
+  class TPlatformDrag : public QMimeData {
+   public:
+    explicit TPlatformDrag(const std::string& list) : list_(QByteArray::fromStdString(list)) {}
+    QStringList formats() const override { return {"text/uri-list"}; }
+
+   protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override {
+      return type == "text/uri-list" ? QVariant(list_) : QVariant();
+    }
+
+   private:
+    QByteArray list_;
+  };
+  void DropUriList(const std::string& list) {
+    TPlatformDrag data(list);
+    ASSERT_TRUE(TakesDrag(&Window(), data)) << list;
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Window(), &drop);
     QApplication::processEvents();
   }
   void ExpectLoaded(TRadioModel model, const std::string& path, const std::vector<std::string>& keys) {
@@ -203,6 +228,68 @@ TEST_F(LinuxOpenFromOutside, ADroppedFileThatCannotBeOpenedShowsOpensError) {
                                  "\" is too short to hold the key settings: 610 bytes, at least 611 are needed"));
   EXPECT_EQ(test::ReadFileBytes(shortFile), SetupImage(610));
   EXPECT_FALSE(Button("Button4")->isEnabled());
+}
+
+// A drop takes the file URLs of this computer, whatever the bytes of their
+// names, and refuses, saying why, any other and any whose path is not the
+// one the URL spells out.
+TEST_F(LinuxOpenFromOutside, ADroppedUrlOpensOnlyTheFileItNames) {
+  TMainWindow& window = Start();
+  // "café" in Latin-1, as a card mounted without utf8 names it, and a blank.
+  const std::string folder = files_.File("my card");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((folder + "/sub").c_str(), 0700), 0);
+  const std::string latin1 = folder + "/caf\xE9.dat";
+  const std::string plain = folder + "/SYSFTM300D.dat";
+  test::WriteFileBytes(latin1, SetupImage(700, kKeys));
+  test::WriteFileBytes(plain, SetupImage(700, kKeys));
+  test::WriteFileBytes(folder + "/sub/SYSFTM300D.dat", SetupImage(700, kKeys));
+  const std::string url = "file://" + QUrl::toPercentEncoding(QString::fromStdString(folder), "/").toStdString();
+  char name[256] = {};
+  ASSERT_EQ(::gethostname(name, sizeof name - 1), 0);
+  const std::string host = QString::fromLatin1(name).toUpper().toStdString();
+
+  struct Case {
+    std::string uri;
+    std::string opens;    // the path opened, or
+    std::string refusal;  // why none is
+  };
+  const Case cases[] = {
+      {url + "/caf%E9.dat", latin1, ""},
+      {url + "/caf%e9.dat\r\n# a comment line\r\n", latin1, ""},
+      {"file://localhost" + url.substr(7) + "/SYSFTM300D.dat", plain, ""},
+      {"FILE://" + host + url.substr(7) + "/SYSFTM300D.dat", plain, ""},
+      {"file:" + url.substr(7) + "/SYSFTM300D.dat", plain, ""},
+      {"file://elsewhere.example" + url.substr(7) + "/SYSFTM300D.dat", "",
+       "the file is on another computer (elsewhere.example)"},
+      {url + "/SYSFTM300D.dat%00.txt", "", "no file name can hold %00"},
+      {url + "/sub%2FSYSFTM300D.dat", "", "no file name can hold %2F"},
+      {url + "/SYSFTM300D.dat#part", "", "it is not the address of a file"},
+      {url + "/SYSFTM300D.dat?x", "", "it is not the address of a file"},
+      {url + "/SYSFTM300D.d%4", "", "it is not the address of a file"},
+      {"file://localhost", "", "it is not the address of a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.uri);
+    // A file open before: a refused drop leaves it open.
+    const std::string before = test::MakeSetupFile(files_, "before.dat", 700);
+    window.LoadSetupFile(before);
+    boxes_.clear();
+    DropUriList(c.uri);
+    const std::string shownUri = c.uri.substr(0, c.uri.find('\r'));
+    if (!c.opens.empty()) {
+      ASSERT_TRUE(boxes_.empty()) << LastError();
+      EXPECT_EQ(window.Editor.SetupFile().Path(), c.opens);
+      EXPECT_EQ(test::LockFromOtherProcess(c.opens), TLockAttempt::Refused) << "the file is held";
+      EXPECT_EQ(Shown(TRadioModel::FTM300), kAsFtm300);
+    } else {
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(LastError(), BoxText("Unable to open \"" + shownUri + "\": " + c.refusal));
+      EXPECT_EQ(window.Editor.SetupFile().Path(), before);
+      EXPECT_EQ(test::LockFromOtherProcess(plain), TLockAttempt::Locked);
+      EXPECT_TRUE(Button("Button4")->isEnabled());
+    }
+  }
 }
 
 }  // namespace

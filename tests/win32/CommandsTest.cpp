@@ -255,7 +255,7 @@ TEST_F(Commands, ASaveKeepsTheFileAsItWasAndAFolderThatRefusesTheCopyStopsIt) {
             0u)
       << errors[0];
   EXPECT_TRUE(errors[0].ends_with("; nothing was written to the file")) << errors[0];
-  EXPECT_EQ(f.Label6.Text(), "Reloading...");
+  EXPECT_EQ(f.Label6.Text(), "Loaded") << "nothing was written";
   EXPECT_TRUE(f.SaveEnabled()) << "still savable";
   Choose(f.MenuItem16);  // lets go of the file unwritten
   EXPECT_EQ(ReadFileBytes(path), saved);
