@@ -45,6 +45,10 @@ constexpr TTextPair kNamesNotShown{
     "Ten folder zawiera nazwy spoza UTF-8 (%d), których to okno nie może pokazać: zamontuj kartę z opcją utf8 "
     "albo zmień ich nazwy."};
 
+// The system refused the windows of a model's selectors; %s is the model.
+constexpr TTextPair kSelectorsRefused{"Unable to create the %s key selectors",
+                                      "Nie można utworzyć list wyboru klawiszy %s"};
+
 std::string UnlistedCodeText(std::uint8_t code, TUiLanguage language) {
   char hex[3];
   std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(code));
@@ -109,6 +113,12 @@ std::string TKeyEditor::AboutText() const {
 std::string TKeyEditor::NamesNotShownText(int count) const {
   char text[400];
   std::snprintf(text, sizeof text, kNamesNotShown.In(language_), count);
+  return text;
+}
+
+std::string TKeyEditor::SelectorsRefusedText(TRadioModel model) const {
+  char text[200];
+  std::snprintf(text, sizeof text, kSelectorsRefused.In(language_), ui::ModelRow(model).Name);
   return text;
 }
 

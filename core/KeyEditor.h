@@ -109,6 +109,8 @@ class TKeyEditor {
   // What the Linux open dialog says under its fields while its folder holds
   // count names that are not UTF-8, which it cannot list.
   std::string NamesNotShownText(int count) const;
+  // What the window says when the system refuses to make a model's selectors.
+  std::string SelectorsRefusedText(TRadioModel model) const;
 
   // Releases any open file, opens and loads the one at path and shows its
   // keys. A code that names no function of the model is shown for what it is

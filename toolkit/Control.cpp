@@ -126,6 +126,11 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void TControl::PlaceAfter(const TControl& other) {
+  if (GetWindow(Handle(), GW_HWNDPREV) == other.Handle()) return;
+  SetWindowPos(Handle(), other.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void TControl::Repaint() {
   if (!Handle()) return;  // nothing on screen yet
   InvalidateRect(Handle(), nullptr, TRUE);

@@ -37,6 +37,9 @@ class TControl : public TWindow {
   void SetEnabled(bool enabled);
   virtual RECT Bounds() const;  // in the parent's client coordinates
   void SetBounds(int left, int top, int width, int height);
+  // Puts the window just after other's in z-order, the order in which Tab
+  // and assistive tools go through a form's controls. Both have windows.
+  void PlaceAfter(const TControl& other);
   // Paints the control now instead of when the message queue gets to it.
   void Repaint();
   // A control whose window is made on first use gets it now, still hidden;

@@ -9,6 +9,7 @@
 #include "Control.h"
 #include "Image.h"
 #include "Menu.h"
+#include "Shell.h"
 #include "base/Exceptions.h"
 #include "base/Utf.h"
 
@@ -100,19 +101,23 @@ void TForm::Show() {
   }
 }
 
+// What DragAcceptFiles does, without loading the shell at start: the style
+// that tells Explorer the window takes drops.
 void TForm::AcceptDroppedFiles(std::function<void(const std::vector<std::string>& paths)> handler) {
   onDropFiles_ = std::move(handler);
-  DragAcceptFiles(Handle(), onDropFiles_ ? TRUE : FALSE);
+  const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_EXSTYLE);
+  SetWindowLongPtrW(Handle(), GWL_EXSTYLE,
+                    onDropFiles_ ? style | WS_EX_ACCEPTFILES : style & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES));
 }
 
 namespace {
 
 std::vector<std::string> DroppedPaths(HDROP drop) {
   std::vector<std::string> paths;
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  const UINT count = shell::DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
-    std::wstring path(DragQueryFileW(drop, i, nullptr, 0), L'\0');
-    const UINT copied = path.empty() ? 0 : DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+    std::wstring path(shell::DragQueryFile(drop, i, nullptr, 0), L'\0');
+    const UINT copied = path.empty() ? 0 : shell::DragQueryFile(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
     if (copied == 0) continue;
     path.resize(copied);
     paths.push_back(Narrow(path));

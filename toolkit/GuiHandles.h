@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "base/Handles.h"
+#include "toolkit/Shell.h"
 
 namespace palvero {
 
@@ -57,7 +58,7 @@ struct DropTraits {
   using Handle = HDROP;
   static Handle Empty() { return nullptr; }
   static bool Valid(Handle h) { return h != nullptr; }
-  static void Close(Handle h) { DragFinish(h); }
+  static void Close(Handle h) { shell::DragFinish(h); }
 };
 using DropHandle = UniqueHandle<DropTraits>;
 

@@ -24,6 +24,9 @@ void TWindow::CreateHandle(DWORD exStyle, const wchar_t* className, const std::w
                            DWORD style, int left, int top, int width, int height, HWND parent,
                            int id, const std::string& what) {
   DestroyHandle();
+  // A window whose procedure refuses it fails with no code of the system's:
+  // what was left from an earlier call must not pass for its cause.
+  SetLastError(ERROR_SUCCESS);
   const HWND window = CreateWindowExW(exStyle, className, text.c_str(), style, left, top, width,
                                       height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                       GetModuleHandleW(nullptr), this);

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "base/Exceptions.h"
 #include "preferences/Settings.h"
 #include "resources/resource.h"
 #include "resources/Version.h"
@@ -37,6 +38,25 @@ TMember MemberOf(std::string_view name) {
   for (const auto& [memberName, member] : kMembers)
     if (name == memberName) return member;
   throw std::logic_error("TForm1 has no control " + std::string(name));
+}
+
+using THandler = void (TForm1::*)();
+
+// The handler of each button and menu entry of the window's description that
+// runs a command.
+const std::pair<const char*, THandler> kHandlers[] = {
+    {"Button1", &TForm1::Button1Click},       {"Button4", &TForm1::Button4Click},
+    {"Button3", &TForm1::Button3Click},       {"MenuItem2", &TForm1::MenuItem2Click},
+    {"MenuItem4", &TForm1::MenuItem4Click},   {"MenuItem6", &TForm1::MenuItem6Click},
+    {"MenuItem8", &TForm1::MenuItem8Click},   {"MenuItem13", &TForm1::MenuItem13Click},
+    {"MenuItem16", &TForm1::MenuItem16Click}, {"MenuItem7", &TForm1::MenuItem7Click},
+    {"MenuItem9", &TForm1::MenuItem9Click},
+};
+
+THandler HandlerOf(std::string_view name) {
+  for (const auto& [handlerName, handler] : kHandlers)
+    if (name == handlerName) return handler;
+  throw std::logic_error("TForm1 has no handler for " + std::string(name));
 }
 
 COLORREF ColorOf(const ui::TRgb& rgb) { return RGB(rgb.R, rgb.G, rgb.B); }
@@ -78,9 +98,6 @@ TMenuItem& TDescribedMenuBar::Entry(const char* name) const {
   return *item;
 }
 
-namespace {
-}  // namespace
-
 TForm1::TForm1()
     : TForm(ProgramTitle, ui::Window().ClientWidth, ui::Window().ClientHeight,
             ColorOf(ui::Window().Background)),
@@ -100,16 +117,20 @@ TForm1::TForm1()
   OnShown = [this] { FormShown(); };
   AcceptDroppedFiles([this](const std::vector<std::string>& paths) { FormDropFiles(paths); });
   OnClose = [this] { FormClose(); };
-  // Every button and entry with a command runs it through the editor.
+  ConnectHandlers();
+  Form1 = this;
+}
+
+// Every button and entry with a command runs its handler.
+void TForm1::ConnectHandlers() {
   for (const ui::TControlRow& row : ui::Controls())
     if (row.Command != TCommand::None)
-      (this->*std::get<TButton TForm1::*>(MemberOf(row.Name))).OnClick = [this, name = row.Name] {
-        Editor.Run(name);
+      (this->*std::get<TButton TForm1::*>(MemberOf(row.Name))).OnClick = [this, handler = HandlerOf(row.Name)] {
+        (this->*handler)();
       };
   for (const ui::TMenuRow& row : ui::Menus())
     if (row.Command != TCommand::None)
-      MainMenu1.Entry(row.Name).OnClick = [this, name = row.Name] { Editor.Run(name); };
-  Form1 = this;
+      MainMenu1.Entry(row.Name).OnClick = [this, handler = HandlerOf(row.Name)] { (this->*handler)(); };
 }
 
 void TForm1::CreateControls() {
@@ -231,15 +252,29 @@ void TForm1::ShowModel(TRadioModel model) {
   const std::array<TComboBox*, 4> shown = Selectors(model);
   // The only step that can fail comes first: the selectors' windows, made
   // hidden where they wait for their first use.
-  for (TComboBox* selector : shown) selector->Prepare();
+  try {
+    for (TComboBox* selector : shown) selector->Prepare();
+  } catch (const EWin32Error& e) {
+    throw EWin32Error(Editor.SelectorsRefusedText(model), e.ErrorCode());
+  }
   for (const ui::TModelRow& row : ui::Models()) MainMenu1.Entry(row.Entry).SetChecked(row.Model == model);
   // Key by key, each shown before the other models' is hidden: a hidden
-  // selector hands its focus on to the one now in its place.
+  // selector hands its focus on to the next one in Tab order, which is the
+  // one now in its place, as the hidden ones stand after the shown one.
+  // Then the shown one goes right after its label, which names it.
   for (std::size_t k = 0; k < shown.size(); ++k) {
     shown[k]->SetVisible(true);
     for (const ui::TModelRow& row : ui::Models())
       if (row.Model != model) Selectors(row.Model)[k]->SetVisible(false);
+    shown[k]->PlaceAfter(KeyLabel(static_cast<int>(k)));
   }
+}
+
+TLabel& TForm1::KeyLabel(int key) {
+  for (const ui::TControlRow& row : ui::Controls())
+    if (row.Kind == ui::TControlKind::Label && row.Key == key)
+      return this->*std::get<TLabel TForm1::*>(MemberOf(row.Name));
+  throw std::logic_error("The window has no label for key " + std::to_string(key));
 }
 
 void TForm1::ShowLanguage(TUiLanguage language) {

@@ -36,10 +36,11 @@ class TForm1 : public TForm, private TEditorView {
   ~TForm1() override;
 
   // The menu and the controls. The controls are made in the order of the
-  // window's description: the Tab order follows it, and each key label
-  // stands just before its selectors so that assistive tools name the
-  // selectors after their key. The FTM-200 selectors (ComboBox7 to
-  // ComboBox10) get their windows the first time that model is chosen.
+  // window's description, which the Tab order follows. The checked model's
+  // selector stands right after its key label in z-order, the other
+  // models' hidden ones after it, so that assistive tools name the shown
+  // selector after its key. The FTM-200 selectors (ComboBox7 to ComboBox10)
+  // get their windows the first time that model is chosen.
   TDescribedMenuBar MainMenu1;
   TMenuItem& MenuItem1 = MainMenu1.Entry("MenuItem1");    // &File
   TMenuItem& MenuItem2 = MainMenu1.Entry("MenuItem2");    //   Open setup file
@@ -76,22 +77,24 @@ class TForm1 : public TForm, private TEditorView {
   // with the stored preferences applied (TKeyEditor::OpenFromCommandLine).
   void OpenOnShow(std::vector<std::string> paths) { startFiles_ = std::move(paths); }
 
-  // Handlers. Every button and menu entry runs its row's command through the
-  // editor (TKeyEditor::Run); these are the same commands by name.
+  // Handlers. A click on a button or menu entry with a command runs the
+  // handler of its name (Button4 runs Button4Click), which runs the row's
+  // command through the editor (TKeyEditor::Run). Virtual, so that a form
+  // made from this one can take a click over.
   void FormShow();
   void FormShown();
   void FormClose();
-  void Button1Click();
-  void Button4Click();
-  void Button3Click();
-  void MenuItem2Click();
-  void MenuItem4Click();
-  void MenuItem6Click();
-  void MenuItem8Click();
-  void MenuItem13Click();
-  void MenuItem16Click();
-  void MenuItem7Click();
-  void MenuItem9Click();
+  virtual void Button1Click();
+  virtual void Button4Click();
+  virtual void Button3Click();
+  virtual void MenuItem2Click();
+  virtual void MenuItem4Click();
+  virtual void MenuItem6Click();
+  virtual void MenuItem8Click();
+  virtual void MenuItem13Click();
+  virtual void MenuItem16Click();
+  virtual void MenuItem7Click();
+  virtual void MenuItem9Click();
 
   void LoadSetupFile(const std::string& path);
   void FormDropFiles(const std::vector<std::string>& paths);
@@ -104,7 +107,10 @@ class TForm1 : public TForm, private TEditorView {
 
  private:
   void CreateControls();
+  void ConnectHandlers();
   TComboBox& Selector(int key) const;
+  // The label P1 to P4 of a key, which names its selectors.
+  TLabel& KeyLabel(int key);
 
   // What the editor asks of the window.
   int SelectedRow(int key) const override;

@@ -2,14 +2,13 @@
 // FTM-300 / FTM-200 hand microphone do, in the radio's setup file.
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include <string>
 #include <vector>
 
 #include "base/Exceptions.h"
 #include "base/Handles.h"
 #include "toolkit/Application.h"
+#include "toolkit/Shell.h"
 #include "base/Utf.h"
 #include "resources/Version.h"
 #include "win32/Unit1.h"
@@ -18,9 +17,12 @@ namespace {
 
 // The files named on the command line ("palvero.exe FILE", as Explorer's
 // "Open with" starts it), each as a full path, which the file line shows.
+// A plain start names none, and needs no shell to say so.
 std::vector<std::string> CommandLineFiles() {
+  const LPCWSTR commandLine = GetCommandLineW();
+  if (!palvero::shell::HasArguments(commandLine)) return {};
   int count = 0;
-  const palvero::LocalMemory<LPWSTR*> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+  const palvero::LocalMemory<LPWSTR*> arguments(palvero::shell::CommandLineToArgv(commandLine, &count));
   if (!arguments) {
     const DWORD error = GetLastError();
     throw palvero::EWin32Error("Unable to read the command line", error);

@@ -5,7 +5,11 @@
 //                       and the controls on screen at start, with their fonts
 //                       and items (plain Win32): no window with these native
 //                       controls starts faster, so this is the floor.
-// Runs rotate through the three, so none always follows another.
+// Runs rotate through the three, so none always follows another. A round
+// starts each of them once, one right after another: the ratio of each
+// round (PALVERO's time over the floor's) sees the machine's load of that
+// moment alike for both, so the ratios' median and quartiles are the figure
+// and its spread, beside the ratio of the medians.
 //
 // Everything is seen from outside, the same way for every program: after
 // CreateProcessW, poll for the process's top-level window with the expected
@@ -13,7 +17,7 @@
 // once the window's thread is back in its message loop, and require that no
 // visible window of it still waits for WM_PAINT. Then WM_CLOSE, and wait for
 // the process to end (PALVERO writes its settings to HKCU then).
-//   startup_bench.exe [PALVERO.EXE] [RUNS]
+//   startup_bench.exe [PALVERO.EXE] [ROUNDS]   (default 30)
 // Without a path, palvero.exe is looked for next to this program and in
 // the build folder two levels up (its layout); the other two next to it.
 // The number of wineserver requests per start, which does not move with the
@@ -36,9 +40,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using palvero::bench::Median;
+using palvero::bench::Quantile;
 
-constexpr double kTarget = 1.15;  // against the floor
-constexpr int kDefaultRuns = 10;
+constexpr double kTarget = 1.05;  // against the floor
+constexpr int kDefaultRuns = 30;
 constexpr DWORD kTimeoutMs = 30000;
 
 struct Target {
@@ -254,20 +259,32 @@ int wmain(int argc, wchar_t** argv) {
     for (int run = 0; run < runs; ++run)
       for (int i = 0; i < kTargets; ++i) Measure(targets[(run + i) % kTargets], run);
 
-    std::printf("\n  %d runs each, rotating; shown and painted: median (min .. max); visible: median\n", runs);
+    std::printf("\n  %d rounds, rotating; shown and painted: median (min .. max); visible: median\n", runs);
     for (const Target& t : targets) {
       const auto [low, high] = std::minmax_element(t.shown.begin(), t.shown.end());
       std::printf("  %-19s %8.1f ms  (%.1f .. %.1f)   visible %.1f ms\n", t.name, Median(t.shown), *low,
                   *high, Median(t.visible));
     }
-    const double toFloor = Median(program.shown) / Median(floor.shown);
-    const double toEmpty = Median(program.shown) / Median(empty.shown);
-    const double floorToEmpty = Median(floor.shown) / Median(empty.shown);
-    const bool met = toFloor <= kTarget;
-    std::printf("  palvero against the floor window: %.2fx   target within %.2fx: %s\n", toFloor, kTarget,
+    // Each round's ratios; a round's three starts follow one another.
+    auto ratios = [runs](const Target& over, const Target& under) {
+      std::vector<double> each;
+      for (int run = 0; run < runs; ++run) each.push_back(over.shown[run] / under.shown[run]);
+      return each;
+    };
+    const std::vector<double> toFloor = ratios(program, floor), toEmpty = ratios(program, empty),
+                              floorToEmpty = ratios(floor, empty);
+    const double figure = Median(toFloor);
+    const bool met = figure <= kTarget;
+    std::printf("\n  ratios of the rounds: median (quartiles; min .. max), and the ratio of the medians\n");
+    auto print = [](const char* what, const std::vector<double>& each, double ofMedians) {
+      std::printf("  %-36s %.2fx  (%.2f .. %.2f; %.2f .. %.2f)   of medians %.2fx\n", what, Median(each),
+                  Quantile(each, 0.25), Quantile(each, 0.75), Quantile(each, 0), Quantile(each, 1), ofMedians);
+    };
+    print("palvero against the floor window:", toFloor, Median(program.shown) / Median(floor.shown));
+    print("palvero against the empty window:", toEmpty, Median(program.shown) / Median(empty.shown));
+    print("the floor against the empty window:", floorToEmpty, Median(floor.shown) / Median(empty.shown));
+    std::printf("  palvero against the floor window: %.2fx   target within %.2fx: %s\n", figure, kTarget,
                 met ? "ok" : "MISSED");
-    std::printf("  palvero against the empty window: %.2fx   (the floor itself: %.2fx)\n", toEmpty,
-                floorToEmpty);
     for (const Target* t : {&floor, &empty})
       if (!t->signal.empty())
         std::printf("  (%s's own signal after its first paint: median %.1f ms; seeing it from outside adds ~%.1f ms)\n",

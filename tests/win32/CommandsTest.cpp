@@ -406,5 +406,56 @@ TEST_F(Commands, AboutBoxInTheCheckedLanguage) {
   }
 }
 
+// A form whose handlers note their names in place of running their commands.
+class NotingForm : public TForm1 {
+ public:
+  std::vector<std::string> Noted;
+  void Button1Click() override { Noted.push_back("Button1Click"); }
+  void Button4Click() override { Noted.push_back("Button4Click"); }
+  void Button3Click() override { Noted.push_back("Button3Click"); }
+  void MenuItem2Click() override { Noted.push_back("MenuItem2Click"); }
+  void MenuItem4Click() override { Noted.push_back("MenuItem4Click"); }
+  void MenuItem6Click() override { Noted.push_back("MenuItem6Click"); }
+  void MenuItem8Click() override { Noted.push_back("MenuItem8Click"); }
+  void MenuItem13Click() override { Noted.push_back("MenuItem13Click"); }
+  void MenuItem16Click() override { Noted.push_back("MenuItem16Click"); }
+  void MenuItem7Click() override { Noted.push_back("MenuItem7Click"); }
+  void MenuItem9Click() override { Noted.push_back("MenuItem9Click"); }
+};
+
+class NamedHandlers : public WindowTest {
+ protected:
+  std::unique_ptr<TForm1> MakeForm() override { return std::make_unique<NotingForm>(); }
+  NotingForm& Noting() { return static_cast<NotingForm&>(Form()); }
+};
+
+// Each button and menu entry with a command, clicked as the user does, runs
+// the handler of its own name, and only that.
+TEST_F(NamedHandlers, EachClickRunsTheHandlerOfItsName) {
+  NotingForm& f = Noting();
+  f.Button4.SetEnabled(true);  // Save, which a disabled button and entry would not run
+  f.MenuItem4.SetEnabled(true);
+  int clicks = 0;
+  for (const ui::TControlRow& row : ui::Controls()) {
+    if (row.Command == TCommand::None) continue;
+    f.Noted.clear();
+    Click(*static_cast<TButton*>(f.FindControl(row.Name)));
+    EXPECT_EQ(f.Noted, std::vector<std::string>{std::string(row.Name) + "Click"}) << row.Name;
+    ++clicks;
+  }
+  for (const ui::TMenuRow& row : ui::Menus()) {
+    if (row.Command == TCommand::None) continue;
+    f.Noted.clear();
+    Choose(*f.MainMenu1.Find(row.Name));
+    EXPECT_EQ(f.Noted, std::vector<std::string>{std::string(row.Name) + "Click"}) << row.Name;
+    ++clicks;
+  }
+  EXPECT_EQ(clicks, 11);  // three buttons and eight entries
+  // Ctrl+O, the shortcut of File > Open setup file, goes through its entry.
+  f.Noted.clear();
+  PressKey('O', true);
+  EXPECT_EQ(f.Noted, std::vector<std::string>{"MenuItem2Click"});
+}
+
 }  // namespace
 }  // namespace palvero::test

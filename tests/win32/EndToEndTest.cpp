@@ -4,6 +4,7 @@
 // the preferences left in the registry. Pictures of the window go to the
 // build folder's screenshots folder.
 #include <windows.h>
+#include <psapi.h>
 #include <wincodec.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -182,6 +184,21 @@ class ProgramProcess {
   ProgramProcess& operator=(const ProgramProcess&) = delete;
 
   bool Started() const { return info_.hProcess != nullptr; }
+  // Whether the process has loaded the DLL of that name (e.g. L"shell32.dll").
+  bool HasLoaded(const std::wstring& dll) const {
+    HMODULE modules[512];
+    DWORD bytes = 0;
+    if (!EnumProcessModules(info_.hProcess, modules, sizeof modules, &bytes)) {
+      ADD_FAILURE() << "cannot list the program's modules: error " << GetLastError();
+      return false;
+    }
+    for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < std::size(modules); ++i) {
+      wchar_t name[MAX_PATH] = {};
+      if (GetModuleBaseNameW(info_.hProcess, modules[i], name, MAX_PATH) && lstrcmpiW(name, dll.c_str()) == 0)
+        return true;
+    }
+    return false;
+  }
   DWORD StartError() const { return error_; }
   DWORD Id() const { return info_.dwProcessId; }
   bool Running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
@@ -497,6 +514,8 @@ TEST_F(EndToEnd, LoadChooseSaveInEnglishThenInPolishAndTheLanguageIsKept) {
 
   // A first start: the FTM-300 selectors at their defaults, nothing to save.
   EXPECT_EQ(KeyTexts(), (std::vector<std::string>{"GM", "BUTTON OFF", "BUTTON OFF", "BUTTON OFF"}));
+  // With no file to open, the start does without the shell's libraries.
+  EXPECT_FALSE(program_->HasLoaded(L"shell32.dll"));
   EXPECT_FALSE(IsWindowEnabled(save_));
 
   // English: load, choose SCAN for P3, save.
@@ -622,6 +641,7 @@ TEST_F(EndToEnd, ACommandLinesFileOpensWithTheModelItsNameNames) {
   SendMessageTimeoutW(keys_[0], CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &rows);
   EXPECT_EQ(rows, 27u) << "the visible selectors hold the FTM-200 list";
   EXPECT_TRUE(IsWindowEnabled(save_));
+  EXPECT_TRUE(program_->HasLoaded(L"shell32.dll")) << "the command line is read by the shell's rules";
   Picture(L"command-line-loaded");
 
   // PR SCAN is in the FTM-200 list alone.

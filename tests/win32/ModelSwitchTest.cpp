@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "support/WindowFixture.h"
 
 namespace palvero::test {
@@ -71,11 +76,12 @@ TEST_F(ModelSwitch, ARefusedSelectorWindowLeavesTheWindowAsItWas) {
     RefuseComboBoxes refuse;
     Choose(f.MenuItem13);
   }
-  const std::vector<std::string> errors = TakeErrors();
+  std::vector<std::string> errors = TakeErrors();
   ASSERT_EQ(errors.size(), 1u);
+  // The message names what the user asked for, not a control's inner name.
   // The system gives no error code for a window its procedure refused: the
   // text says what failed, with no system text after it.
-  EXPECT_EQ(errors[0], "Unable to create control ComboBox7");
+  EXPECT_EQ(errors[0], "Unable to create the FTM 200 key selectors");
   ExpectFtm300AsBefore(path);
 
   // The file is still the FTM-300 one the user edited: the save writes that edit.
@@ -91,6 +97,62 @@ TEST_F(ModelSwitch, ARefusedSelectorWindowLeavesTheWindowAsItWas) {
   EXPECT_EQ(f.Label4.Text(), "FTM 200");
   for (TComboBox* c : f.Selectors(TRadioModel::FTM200)) EXPECT_TRUE(c->Visible()) << c->Name();
   for (TComboBox* c : f.Selectors(TRadioModel::FTM300)) EXPECT_FALSE(c->Visible()) << c->Name();
+}
+
+// In Polish, the message is Polish.
+TEST_F(ModelSwitch, ARefusedSelectorWindowIsToldInTheCheckedLanguage) {
+  TForm1& f = Form();
+  Choose(f.MenuItem9);
+  {
+    RefuseComboBoxes refuse;
+    Choose(f.MenuItem13);
+  }
+  EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Nie można utworzyć list wyboru klawiszy FTM 200"});
+  EXPECT_EQ(f.CheckedModel(), TRadioModel::FTM300);
+}
+
+// Screen readers name a selector after the static text just before it in
+// z-order: with either model shown, that is the selector's key label. Tab
+// goes through the shown selectors in key order all the same, and a focused
+// selector that a switch hides hands the focus to the one in its place.
+TEST_F(ModelSwitch, EachShownSelectorFollowsItsKeyLabelAndTabKeepsItsOrder) {
+  TForm1& f = Form();
+  const TLabel* labels[] = {&f.Label1, &f.Label2, &f.Label9, &f.Label10};
+  TControl* candidates[] = {&f.Button1,   &f.Button4,   &f.Button3,   &f.ComboBox1, &f.ComboBox2, &f.ComboBox3,
+                            &f.ComboBox4, &f.ComboBox7, &f.ComboBox8, &f.ComboBox9, &f.ComboBox10};
+  auto focused = [&]() -> std::string {
+    const HWND focus = GetFocus();
+    for (TControl* c : candidates)
+      if (c->Handle() && (focus == c->Handle() || IsChild(c->Handle(), focus))) return c->Name();
+    return "none";
+  };
+  auto check = [&](TRadioModel model) {
+    SCOPED_TRACE(model == TRadioModel::FTM200 ? "FTM 200" : "FTM 300");
+    const std::array<TComboBox*, 4> shown = f.Selectors(model);
+    std::vector<std::string> expected{"Button3"};
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+      EXPECT_EQ(GetWindow(shown[k]->Handle(), GW_HWNDPREV), labels[k]->Handle()) << shown[k]->Name();
+      expected.push_back(shown[k]->Name());
+    }
+    expected.push_back("Button1");
+    SetFocus(f.Button1.Handle());
+    std::vector<std::string> tabs;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      PressKey(VK_TAB);
+      tabs.push_back(focused());
+    }
+    EXPECT_EQ(tabs, expected);
+  };
+  check(TRadioModel::FTM300);
+  // Back and forth, from a focused selector each time.
+  const std::pair<TMenuItem*, TComboBox*> switches[] = {
+      {&f.MenuItem13, &f.ComboBox9}, {&f.MenuItem16, &f.ComboBox3}, {&f.MenuItem13, &f.ComboBox9}};
+  for (const auto& [entry, inPlace] : switches) {
+    SetFocus(f.Selectors(f.CheckedModel())[2]->Handle());
+    Choose(*entry);
+    EXPECT_EQ(focused(), inPlace->Name());
+    check(f.CheckedModel());
+  }
 }
 
 // The stored FTM 200 at start meets the same refusal: the window starts whole,

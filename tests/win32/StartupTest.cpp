@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/WindowFixture.h"
@@ -97,12 +98,15 @@ class Startup : public WindowTest {
         if (c->Handle() == child) names.push_back(c->Name());
     return names;
   }
-  std::vector<std::string> ExpectedOrder(bool withFtm200) {
+  // The layout's order, but for the shown model's selector of each key,
+  // which comes right after the key's label.
+  std::vector<std::string> ExpectedOrder(bool withFtm200, TRadioModel shown = TRadioModel::FTM300) {
     std::vector<std::string> names;
     for (TControl* c : InLayoutOrder()) {
       const bool ftm200 = c->Name() == "ComboBox7" || c->Name() == "ComboBox8" ||
                           c->Name() == "ComboBox9" || c->Name() == "ComboBox10";
       if (withFtm200 || !ftm200) names.push_back(c->Name());
+      if (ftm200 && withFtm200 && shown == TRadioModel::FTM200) std::swap(names[names.size() - 2], names.back());
     }
     return names;
   }
@@ -131,14 +135,15 @@ TEST_F(Startup, TheFtm200SelectorsAreMadeOnFirstUseInTheirPlace) {
     EXPECT_EQ(r.bottom - r.top, 23);
     EXPECT_FALSE(IsWindowVisible(f.Selectors(TRadioModel::FTM300)[k]->Handle()));
   }
-  // Each key's label, then its FTM-300 and FTM-200 selectors, as laid out.
-  EXPECT_EQ(ChildOrder(), ExpectedOrder(true));
+  // Each key's label, then its FTM-200 selector, then the hidden FTM-300 one.
+  EXPECT_EQ(ChildOrder(), ExpectedOrder(true, TRadioModel::FTM200));
 
   // Back and forth again: the same windows, no new ones.
   Choose(f.MenuItem16);
+  EXPECT_EQ(ChildOrder(), ExpectedOrder(true, TRadioModel::FTM300));
   Choose(f.MenuItem13);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(f.Selectors(TRadioModel::FTM200)[k]->Handle(), made[k]);
-  EXPECT_EQ(ChildOrder(), ExpectedOrder(true));
+  EXPECT_EQ(ChildOrder(), ExpectedOrder(true, TRadioModel::FTM200));
 }
 
 TEST_F(Startup, ASelectorWaitingForItsWindowAnswersAsItsWindowWill) {

@@ -53,7 +53,7 @@ void WindowTest::SetUp() {
 
 void WindowTest::Restart(std::vector<std::string> commandLine) {
   form_.reset();
-  form_ = std::make_unique<TForm1>();
+  form_ = MakeForm();
   form_->OpenOnShow(std::move(commandLine));
   form_->Show();
   SetForegroundWindow(form_->Handle());

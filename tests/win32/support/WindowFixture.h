@@ -51,6 +51,8 @@ class WindowTest : public testing::Test {
   void TypeInto(TComboBox& combo, const std::string& text);
 
   static TApplication& App();
+  // The window each start makes; a test may make one of a form derived from TForm1.
+  virtual std::unique_ptr<TForm1> MakeForm() { return std::make_unique<TForm1>(); }
   TempDir dir_;
 
  private:
