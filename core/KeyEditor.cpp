@@ -118,7 +118,7 @@ std::string TKeyEditor::NamesNotShownText(int count) const {
 
 std::string TKeyEditor::SelectorsRefusedText(TRadioModel model) const {
   char text[200];
-  std::snprintf(text, sizeof text, kSelectorsRefused.In(language_), ui::ModelRow(model).Name);
+  std::snprintf(text, sizeof text, kSelectorsRefused.In(language_), RadioModel(model).Name);
   return text;
 }
 
