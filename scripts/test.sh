@@ -32,7 +32,7 @@ if [ "$(id -u)" = 0 ] && [ -z "${PALVERO_TEST_USER_RUN:-}" ]; then
        sh "$src/scripts/test.sh" "$@" || status=$?
   # Installing the Debian package needs root: its round trip (label deb) runs
   # here, on the package that the ordinary user's run built and checked.
-  [ -n "$quick" ] || ctest --test-dir "$src/build/linux" --output-on-failure -L '^deb$' "$@" || status=$?
+  [ -n "$quick" ] || ctest --test-dir "$src/build/linux/tests/release" --output-on-failure -L '^deb$' "$@" || status=$?
   exit $status
 fi
 
@@ -61,9 +61,10 @@ done
 # The release checks (label release) on the release build: SHA256SUMS, the
 # zip and the installer, the exe in both (PE32, system DLLs only, no debug
 # sections, at most 560,000 bytes), and the release built once more from a copy
-# of the sources in another folder, byte for byte the same.
+# of the sources in another folder, byte for byte the same. (Their own folder
+# of the build lists them without running a test program under Wine.)
 status=0
-ctest --test-dir build/win32 --output-on-failure -L release "$@" || status=$?
+ctest --test-dir build/win32/tests/release --output-on-failure -L release "$@" || status=$?
 if [ "$arch" = win64 ]; then
   echo "This machine's Wine runs no 32-bit code: testing the 64-bit build of the same sources."
   echo "The 32-bit installer cannot run here: its contents were checked with 7z; the install"
