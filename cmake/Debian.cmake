@@ -139,3 +139,8 @@ add_custom_target(deb ALL
   COMMENT "Packing ${PALVERO_DEB} and SHA256SUMS"
   VERBATIM)
 add_dependencies(deb palvero palvero-keys)
+
+# The package's checks (labels release and deb): tests/release.
+if(PALVERO_TESTS)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/release ${CMAKE_BINARY_DIR}/tests/release)
+endif()

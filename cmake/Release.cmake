@@ -100,15 +100,18 @@ add_custom_target(release ALL
   COMMENT "Packing the release: zip, installer, SHA256SUMS"
   VERBATIM)
 
-# The installer's round trip under Wine (scripts/check-installer.sh): skipped
-# where this machine's Wine cannot run it.
 if(PALVERO_TESTS)
+  # The release checks (label release): tests/release.
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/release ${CMAKE_BINARY_DIR}/tests/release)
+
+  # The installer's round trip under Wine (scripts/check-installer.sh): skipped
+  # where this machine's Wine cannot run it.
   add_test(NAME installer_round_trip
            COMMAND /bin/sh ${PROJECT_SOURCE_DIR}/scripts/check-installer.sh
                    ${CMAKE_BINARY_DIR}/${PALVERO_PACKAGE}-setup.exe ${PALVERO_WINE_ARCH}
                    ${PROJECT_NAME} "${PROJECT_NAME} ${PROJECT_VERSION}")
   set_tests_properties(installer_round_trip PROPERTIES
-    RESOURCE_LOCK "display;installation" TIMEOUT 600 SKIP_RETURN_CODE 77
+    RESOURCE_LOCK "display;installation" TIMEOUT 600 SKIP_RETURN_CODE 77 FIXTURES_REQUIRED release
     ENVIRONMENT "WINEPREFIX=${PALVERO_WINE_PREFIX};WINEARCH=${PALVERO_WINE_ARCH}")
 
   # scripts/sign-release.sh with a throwaway certificate: signs a copy of the
@@ -117,6 +120,6 @@ if(PALVERO_TESTS)
            COMMAND /bin/sh ${PROJECT_SOURCE_DIR}/scripts/check-signing.sh
                    ${CMAKE_BINARY_DIR} ${PALVERO_WINE_ARCH})
   set_tests_properties(release_signing PROPERTIES
-    RESOURCE_LOCK installation TIMEOUT 300 SKIP_RETURN_CODE 77
+    RESOURCE_LOCK installation TIMEOUT 300 SKIP_RETURN_CODE 77 FIXTURES_REQUIRED release
     ENVIRONMENT "WINEPREFIX=${PALVERO_WINE_PREFIX};WINEARCH=${PALVERO_WINE_ARCH}")
 endif()

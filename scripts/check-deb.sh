@@ -1,7 +1,7 @@
 #!/bin/sh
 # Checks the Debian package of a linux build as a Linux user gets it:
-#   check-deb.sh BUILD_DIR
-# 1. SHA256SUMS matches and lists the package, which holds exactly the
+#   check-deb.sh BUILD_DIR [package|install]    (both unless one is named)
+# 1. package: SHA256SUMS matches and lists the package, which holds exactly the
 #    program's files; lintian reports no error and no warning;
 #    desktop-file-validate passes the desktop entry and appstreamcli the
 #    AppStream metadata, alone and with the rest of the package's tree; the
@@ -9,7 +9,7 @@
 #    without a word, and in the database it builds with the system's types
 #    the setup files' names, in any case, are of that type (the desktop
 #    entry's MimeType=), other names not.
-# 2. The round trip, as root (or through sudo): apt-get installs the package
+# 2. install: the round trip, as root (or through sudo): apt-get installs the package
 #    with its dependencies from Debian; /usr/bin/palvero-keys, run by an
 #    ordinary user, sets a key of a setup file and keeps the file as it was in
 #    the user's backup folder; /usr/bin/palvero, started by an
@@ -20,15 +20,15 @@
 #    settings (nor in the MIME database). A screenshot of the installed program's
 #    window goes to BUILD_DIR/screenshots/installed.png.
 # Without root and without sudo that needs no password, the round trip is
-# skipped (and the script says so). apt-get waits up to five minutes for the
+# skipped: the script says so and exits 77. apt-get waits up to five minutes for the
 # package manager's lock, which another program (a machine's automatic
 # updates) may hold.
 set -eu
-build=$(cd "$1" && pwd)
+build=$(cd "$1" && pwd); part=${2:-all}
+case $part in package|install|all) ;; *) echo "check-deb.sh BUILD_DIR [package|install]" >&2; exit 2 ;; esac
 here=$(cd "$(dirname "$0")" && pwd)
-passed=0
-fail() { echo "FAILED: $*"; echo "check-deb: $passed passed, 1 failed"; exit 1; }
-ok() { passed=$((passed + 1)); echo "ok: $*"; }
+check_name="check-deb${2:+ $part}"
+. "$here/verdicts.sh"
 
 cd "$build"
 [ -s SHA256SUMS ] || fail "no SHA256SUMS in $build"
@@ -59,29 +59,12 @@ as_root=""
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# What the package holds: exactly these files (and their folders).
+# What the package holds.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort > "$tmp/files"
 metainfo=$(grep '^usr/share/metainfo/.*\.metainfo\.xml$' "$tmp/files" || true)
-{
-  echo "usr/bin/palvero"
-  echo "usr/bin/palvero-keys"
-  echo "usr/share/applications/palvero.desktop"
-  for file in USER-GUIDE.txt changelog.gz copyright; do echo "usr/share/doc/$package/$file"; done
-  for size in 16 22 24 32 48 64 128 256; do echo "usr/share/icons/hicolor/${size}x$size/apps/palvero.png"; done
-  echo "usr/share/icons/hicolor/scalable/apps/palvero.svg"
-  echo "usr/share/man/man1/palvero.1.gz"
-  echo "usr/share/man/man1/palvero-keys.1.gz"
-  echo "usr/share/mime/packages/palvero.xml"
-  echo "${metainfo:-usr/share/metainfo/ID.metainfo.xml}"
-} | sort > "$tmp/expected"
-diff "$tmp/expected" "$tmp/files" || fail "$deb does not hold exactly the program's files (- missing, + extra)"
-ok "$deb holds the program's $(wc -l < "$tmp/files") files"
-dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "$deb does not depend on Qt's widgets library"
-ok "Depends: $(dpkg-deb -f "$deb" Depends)"
-
-# The validators. lintian refuses nothing as root but says it is not
-# recommended: as root it runs as the ordinary user that runs the program.
-# (setpriv runs the command itself, so a background one's pid is its own.)
+# The ordinary user that runs the programs (and lintian, which refuses
+# nothing as root but says it is not recommended). setpriv runs the command
+# itself, so a background one's pid is its own.
 if [ "$(id -u)" = 0 ]; then
   user=palvero-test
   id "$user" >/dev/null 2>&1 || user=nobody
@@ -91,69 +74,93 @@ else
   as_user=""
 fi
 cp "$deb" "$tmp/"; chmod 0755 "$tmp"; chmod 0644 "$tmp/$deb"
-echo "lintian $deb:"
-$as_user lintian --fail-on error,warning --display-level '>=pedantic' "$tmp/$deb" \
-  || fail "lintian reports errors or warnings"
-ok "lintian: no error, no warning"
 dpkg-deb -x "$deb" "$tmp/tree"
-# The program goes in stripped: its debug information stays in the build (palvero.debug).
-if objdump -h "$tmp/tree/usr/bin/palvero" | grep -q ' \.debug_'; then fail "usr/bin/palvero in $deb carries debug sections"; fi
-ok "usr/bin/palvero carries no debug sections"
-desktop-file-validate "$tmp/tree/usr/share/applications/palvero.desktop" || fail "desktop-file-validate"
-ok "desktop-file-validate usr/share/applications/palvero.desktop"
-# The MIME type the desktop entry takes, as the package defines it.
+# The MIME type the desktop entry takes, as the package defines it, and the
+# names that must be of it and the names that must not.
 desktop="$tmp/tree/usr/share/applications/palvero.desktop"
+[ -f "$desktop" ] || fail "$deb holds no usr/share/applications/palvero.desktop"
 mime_type=$(sed -n 's/^MimeType=\([^;]*\);$/\1/p' "$desktop")
 [ -n "$mime_type" ] || fail "the desktop entry names no MIME type (MimeType=TYPE;)"
-grep -qx 'Exec=palvero %f' "$desktop" || fail "the desktop entry does not hand the file to palvero (Exec=palvero %f)"
-mime_xml="$tmp/tree/usr/share/mime/packages/palvero.xml"
-xmllint --noout "$mime_xml" || fail "xmllint usr/share/mime/packages/palvero.xml"
-grep -qF "type=\"$mime_type\"" "$mime_xml" || fail "usr/share/mime/packages/palvero.xml does not define $mime_type"
-# update-mime-database says what it refuses but exits 0 all the same: any word is a failure.
-mime_home="$tmp/mime-home"
-mkdir -p "$mime_home/mime/packages"
-cp /usr/share/mime/packages/freedesktop.org.xml "$mime_xml" "$mime_home/mime/packages/"
-XDG_DATA_HOME="$mime_home" XDG_DATA_DIRS="$mime_home" update-mime-database "$mime_home/mime" > "$tmp/mime.log" 2>&1 \
-  || { cat "$tmp/mime.log"; fail "update-mime-database"; }
-[ ! -s "$tmp/mime.log" ] || { cat "$tmp/mime.log"; fail "update-mime-database refuses part of usr/share/mime/packages/palvero.xml"; }
 setup_names="SYSFTM300D.dat SYSFTM200D.dat sysftm300d.dat SysFtm200D.DAT"
 other_names="other.dat SYSFTM300D.dat.bak SYSFTM100D.dat winmail.dat"
-python3 "$here/mime-lookup.py" "$mime_home/mime" "$mime_type" $setup_names -- $other_names \
-  || fail "the setup files' names are not of $mime_type"
-ok "usr/share/mime/packages/palvero.xml: $mime_type for the setup files' names in any case"
-appstreamcli validate --no-net --explain "$tmp/tree/$metainfo" || fail "appstreamcli validate $metainfo"
-ok "appstreamcli validate $metainfo"
-# The metadata together with the desktop entry and icons it names.
-appstreamcli validate-tree --no-net --explain "$tmp/tree" || fail "appstreamcli validate-tree"
-ok "appstreamcli validate-tree: the metadata, the desktop entry and the icons together"
-# Its screenshot is a picture the project ships, where the homepage serves
-# the source tree.
-homepage=$(dpkg-deb -f "$deb" Homepage)
-image=$(sed -n 's:.*<image[^>]*>\(.*\)</image>.*:\1:p' "$tmp/tree/$metainfo")
-[ -n "$image" ] || fail "$metainfo names no screenshot"
-case $image in "$homepage"*) ;; *) fail "the screenshot $image is not on the homepage $homepage" ;; esac
-shipped="$source/${image#"$homepage"}"
-[ -f "$shipped" ] || fail "the screenshot $image is no file of the project ($shipped)"
-[ "$(head -c 8 "$shipped" | od -A n -t x1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$shipped is not a PNG"
-ok "the AppStream screenshot $image is the project's ${image#"$homepage"}"
-# The copyright file names its licences by the short names of Debian's format.
-names=$(sed -n 's/^License: *\(.*\)/\1/p' "$tmp/tree/usr/share/doc/$package/copyright" | sort -u)
-[ -n "$names" ] || fail "the copyright file names no licence"
-for name in $names; do
-  case ${name%%-[0-9]*} in
-    public-domain|Apache|Artistic|BSD-2-clause|BSD-3-clause|BSD-4-clause|ISC|CC-BY|CC-BY-SA|CC-BY-ND|CC-BY-NC|CC-BY-NC-SA|CC-BY-NC-ND|CC0|CDDL|CPL|EFL|Expat|GPL|LGPL|GFDL|GFDL-NIV|LPPL|MPL|Perl|Python|QPL|W3C|Zlib|Zope) ;;
-    *) fail "the copyright file's licence \"$name\" is no short name of Debian's copyright format (the MIT licence is Expat)" ;;
-  esac
-done
-ok "the copyright file's licences: $(echo $names)"
+
+if [ "$part" != install ]; then
+  # Exactly these files (and their folders).
+  {
+    echo "usr/bin/palvero"
+    echo "usr/bin/palvero-keys"
+    echo "usr/share/applications/palvero.desktop"
+    for file in USER-GUIDE.txt changelog.gz copyright; do echo "usr/share/doc/$package/$file"; done
+    for size in 16 22 24 32 48 64 128 256; do echo "usr/share/icons/hicolor/${size}x$size/apps/palvero.png"; done
+    echo "usr/share/icons/hicolor/scalable/apps/palvero.svg"
+    echo "usr/share/man/man1/palvero.1.gz"
+    echo "usr/share/man/man1/palvero-keys.1.gz"
+    echo "usr/share/mime/packages/palvero.xml"
+    echo "${metainfo:-usr/share/metainfo/ID.metainfo.xml}"
+  } | sort > "$tmp/expected"
+  diff "$tmp/expected" "$tmp/files" || fail "$deb does not hold exactly the program's files (- missing, + extra)"
+  ok "$deb holds the program's $(wc -l < "$tmp/files") files"
+  dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "$deb does not depend on Qt's widgets library"
+  ok "Depends: $(dpkg-deb -f "$deb" Depends)"
+
+  # The validators.
+  echo "lintian $deb:"
+  $as_user lintian --fail-on error,warning --display-level '>=pedantic' "$tmp/$deb" \
+    || fail "lintian reports errors or warnings"
+  ok "lintian: no error, no warning"
+  # The program goes in stripped: its debug information stays in the build (palvero.debug).
+  if objdump -h "$tmp/tree/usr/bin/palvero" | grep -q ' \.debug_'; then fail "usr/bin/palvero in $deb carries debug sections"; fi
+  ok "usr/bin/palvero carries no debug sections"
+  desktop-file-validate "$tmp/tree/usr/share/applications/palvero.desktop" || fail "desktop-file-validate"
+  ok "desktop-file-validate usr/share/applications/palvero.desktop"
+  # It hands the file to palvero, whose package defines the type.
+  grep -qx 'Exec=palvero %f' "$desktop" || fail "the desktop entry does not hand the file to palvero (Exec=palvero %f)"
+  mime_xml="$tmp/tree/usr/share/mime/packages/palvero.xml"
+  xmllint --noout "$mime_xml" || fail "xmllint usr/share/mime/packages/palvero.xml"
+  grep -qF "type=\"$mime_type\"" "$mime_xml" || fail "usr/share/mime/packages/palvero.xml does not define $mime_type"
+  # update-mime-database says what it refuses but exits 0 all the same: any word is a failure.
+  mime_home="$tmp/mime-home"
+  mkdir -p "$mime_home/mime/packages"
+  cp /usr/share/mime/packages/freedesktop.org.xml "$mime_xml" "$mime_home/mime/packages/"
+  XDG_DATA_HOME="$mime_home" XDG_DATA_DIRS="$mime_home" update-mime-database "$mime_home/mime" > "$tmp/mime.log" 2>&1 \
+    || { cat "$tmp/mime.log"; fail "update-mime-database"; }
+  [ ! -s "$tmp/mime.log" ] || { cat "$tmp/mime.log"; fail "update-mime-database refuses part of usr/share/mime/packages/palvero.xml"; }
+  python3 "$here/mime-lookup.py" "$mime_home/mime" "$mime_type" $setup_names -- $other_names \
+    || fail "the setup files' names are not of $mime_type"
+  ok "usr/share/mime/packages/palvero.xml: $mime_type for the setup files' names in any case"
+  appstreamcli validate --no-net --explain "$tmp/tree/$metainfo" || fail "appstreamcli validate $metainfo"
+  ok "appstreamcli validate $metainfo"
+  # The metadata together with the desktop entry and icons it names.
+  appstreamcli validate-tree --no-net --explain "$tmp/tree" || fail "appstreamcli validate-tree"
+  ok "appstreamcli validate-tree: the metadata, the desktop entry and the icons together"
+  # Its screenshot is a picture the project ships, where the homepage serves
+  # the source tree.
+  homepage=$(dpkg-deb -f "$deb" Homepage)
+  image=$(sed -n 's:.*<image[^>]*>\(.*\)</image>.*:\1:p' "$tmp/tree/$metainfo")
+  [ -n "$image" ] || fail "$metainfo names no screenshot"
+  case $image in "$homepage"*) ;; *) fail "the screenshot $image is not on the homepage $homepage" ;; esac
+  shipped="$source/${image#"$homepage"}"
+  [ -f "$shipped" ] || fail "the screenshot $image is no file of the project ($shipped)"
+  [ "$(head -c 8 "$shipped" | od -A n -t x1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$shipped is not a PNG"
+  ok "the AppStream screenshot $image is the project's ${image#"$homepage"}"
+  # The copyright file names its licences by the short names of Debian's format.
+  names=$(sed -n 's/^License: *\(.*\)/\1/p' "$tmp/tree/usr/share/doc/$package/copyright" | sort -u)
+  [ -n "$names" ] || fail "the copyright file names no licence"
+  for name in $names; do
+    case ${name%%-[0-9]*} in
+      public-domain|Apache|Artistic|BSD-2-clause|BSD-3-clause|BSD-4-clause|ISC|CC-BY|CC-BY-SA|CC-BY-ND|CC-BY-NC|CC-BY-NC-SA|CC-BY-NC-ND|CC0|CDDL|CPL|EFL|Expat|GPL|LGPL|GFDL|GFDL-NIV|LPPL|MPL|Perl|Python|QPL|W3C|Zlib|Zope) ;;
+      *) fail "the copyright file's licence \"$name\" is no short name of Debian's copyright format (the MIT licence is Expat)" ;;
+    esac
+  done
+  ok "the copyright file's licences: $(echo $names)"
+fi
+[ "$part" != package ] || { summary; exit 0; }
 
 if [ "$(id -u)" != 0 ]; then
   if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
     as_root="sudo -n"
   else
-    echo "SKIPPED: the install round trip needs root (or sudo without a password); run this script as root"
-    echo "check-deb: $passed passed, 0 failed, 1 skipped"
-    exit 0
+    skip "the install round trip needs root (or sudo without a password); run this script as root"
   fi
 fi
 if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q installed; then
@@ -290,4 +297,4 @@ if grep -q "$mime_type" /usr/share/mime/globs2 /usr/share/applications/mimeinfo.
 fi
 [ -f "$settings" ] && cmp -s "$settings" "$tmp/settings-before" || fail "the user's settings did not survive the removal"
 ok "apt-get removed $package: none of its $(wc -l < "$tmp/owned") paths left, nor its MIME type, the user's settings kept"
-echo "check-deb: $passed passed, 0 failed"
+summary

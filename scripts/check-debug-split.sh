@@ -6,7 +6,7 @@
 set -eu
 program=$1; shift
 debug=$program.debug
-fail() { echo "FAILED: $*"; exit 1; }
+. "$(dirname "$0")/verdicts.sh"
 export LC_ALL=C
 if objdump -h "$program" | grep -q ' \.debug_'; then fail "$program carries debug sections"; fi
 objdump -s -j .gnu_debuglink "$program" | grep -qF "$(basename "$debug" | cut -c1-16)" || fail "$program does not name $(basename "$debug")"

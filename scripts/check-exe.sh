@@ -1,10 +1,11 @@
 #!/bin/sh
 # Checks the built program: a GUI exe (or, asked, a console one) for the
 # expected machine that imports only DLLs that come with Windows, with no
-# debug sections (they are kept beside it, in PROGRAM.exe.debug), and at most 1 MiB.
-#   check-exe.sh OBJDUMP PROGRAM.exe win32|win64 [console]
+# debug sections (they are kept beside it, in PROGRAM.exe.debug), and at most
+# MAX_BYTES (1 MiB unless given). Prints the size of each of its sections.
+#   check-exe.sh OBJDUMP PROGRAM.exe win32|win64 [gui|console] [MAX_BYTES]
 set -eu
-objdump=$1; exe=$2; arch=$3; kind=${4:-gui}
+objdump=$1; exe=$2; arch=$3; kind=${4:-gui}; limit=${5:-1048576}
 headers=$("$objdump" -p "$exe")
 case $arch in
   win32) echo "$headers" | grep -q "file format pei-i386" || { echo "not a 32-bit PE (PE32, Intel 80386)"; exit 1; } ;;
@@ -17,9 +18,15 @@ else
 fi
 debug=$("$objdump" -h "$exe" | awk '$2 ~ /^\.debug/ { print $2 }' | tr '\n' ' ')
 [ -z "$debug" ] || { echo "carries debug sections: $debug"; exit 1; }
+# Each section as the file holds it (.bss takes none of the file's bytes), and
+# what the headers and the alignment between sections take.
 size=$(wc -c < "$exe")
-[ "$size" -le 1048576 ] || { echo "$size bytes: more than 1 MiB"; exit 1; }
-echo "$size bytes, no debug sections"
+"$objdump" -h "$exe" | awk -v size="$size" '
+  $1 ~ /^[0-9]+$/ && NF == 7 { name = $2; bytes = 0; for (i = 1; i <= length($3); i++) bytes = bytes * 16 + index("0123456789abcdef", substr($3, i, 1)) - 1; next }
+  name != "" { if ($0 ~ /CONTENTS/) { printf "  %-16s %8d\n", name, bytes; total += bytes } else printf "  %-16s %8d (not in the file)\n", name, bytes; name = "" }
+  END { printf "  %-16s %8d\n", "headers, padding", size - total }'
+[ "$size" -le "$limit" ] || { echo "$exe: $size bytes: more than $limit"; exit 1; }
+echo "$exe: $size bytes (at most $limit), no debug sections"
 # Exactly the system DLLs the program imports today (the open dialog's comdlg32
 # and ole32 are loaded on first use, not imported; shell32 reads the command
 # line's files and the files dropped on the window): a new import is a choice

@@ -42,8 +42,7 @@ fi
 # No desktop menu entries for the Linux user from the shortcut (winemenubuilder).
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 wine() { sh "$here/wine.sh" "$prefix" "$arch" "$@"; }
-fail() { printf 'FAILED: %s\n' "$*"; exit 1; }
-ok() { printf 'ok: %s\n' "$*"; }
+. "$here/verdicts.sh"
 # A folder of the Windows user's profile, as a Windows path and as a Unix path.
 win_folder() { wine cmd /c echo "%$1%" | tr -d '\r'; }
 unix_path() { wine winepath -u "$1" | tr -d '\r'; }

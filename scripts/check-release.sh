@@ -8,16 +8,24 @@
 # line ends; each exe in both is the build's own, which check-exe.sh passes (no
 # debug sections, at most 1 MiB, system DLLs only), its debug information
 # lies beside it and covers our own sources, and its version information names
-# the installer's publisher. Prints the exact sizes.
+# the installer's publisher. The 32-bit palvero.exe, the release that ships,
+# is at most 560,000 bytes. Prints the exact sizes, and each section's of both exes.
 #   check-release.sh OBJDUMP BUILD_DIR win32|win64
 set -eu
 objdump=$1; build=$(cd "$2" && pwd); arch=$3
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$here/.." && pwd)
-fail() { echo "release in $build: $*"; exit 1; }
+. "$here/verdicts.sh"
 export LC_ALL=C
 texts="CHANGES.txt LICENSE THIRD-PARTY-NOTICES.txt USER-GUIDE.txt"
+# The most the program may take: the 64-bit build, which only the tests use,
+# keeps check-exe.sh's own limit.
+case $arch in
+  win32) exe_limit=560000 ;;
+  *) exe_limit=1048576 ;;
+esac
 
+echo "The release in $build:"
 cd "$build"
 [ -s SHA256SUMS ] || fail "no SHA256SUMS"
 sha256sum --check --strict SHA256SUMS || fail "SHA256SUMS does not match"
@@ -27,8 +35,8 @@ setup=$(sed -n 's/^[0-9a-f]\{64\}  \(.*-setup\.exe\)$/\1/p' SHA256SUMS)
 [ "$(wc -l < SHA256SUMS)" -eq 2 ] || fail "SHA256SUMS lists other files than the zip and the installer"
 
 exe=palvero.exe
-sh "$here/check-exe.sh" "$objdump" "$exe" "$arch" >/dev/null || {
-  sh "$here/check-exe.sh" "$objdump" "$exe" "$arch"; fail "$exe fails its check"; }
+echo "$exe:"
+sh "$here/check-exe.sh" "$objdump" "$exe" "$arch" gui "$exe_limit" || fail "$exe fails its check"
 [ -s "$exe.debug" ] || fail "no $exe.debug beside the exe"
 "$objdump" -h "$exe.debug" | grep -q ' \.debug_info ' || fail "$exe.debug holds no debug information"
 # Our own code among its compile units, not only the C runtime's: the program's
@@ -42,8 +50,8 @@ for folder in base keys preferences core toolkit; do
 done
 "$objdump" -s -j .gnu_debuglink "$exe" | grep -q 'palvero.exe.debu' || fail "$exe does not name palvero.exe.debug"
 keys=palvero-keys.exe
-sh "$here/check-exe.sh" "$objdump" "$keys" "$arch" console >/dev/null || {
-  sh "$here/check-exe.sh" "$objdump" "$keys" "$arch" console; fail "$keys fails its check"; }
+echo "$keys:"
+sh "$here/check-exe.sh" "$objdump" "$keys" "$arch" console || fail "$keys fails its check"
 "$objdump" -h "$keys.debug" | grep -q ' \.debug_info ' || fail "$keys.debug holds no debug information"
 "$objdump" -s -j .gnu_debuglink "$keys" | grep -q 'palvero-keys.exe' || fail "$keys does not name palvero-keys.exe.debug"
 

@@ -12,8 +12,7 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd); arch=$2
-fail() { echo "FAILED: $*"; exit 1; }
-ok() { echo "ok: $*"; }
+. "$here/verdicts.sh"
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 
 [ -s "$build/SHA256SUMS" ] || fail "no release in $build"

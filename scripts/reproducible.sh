@@ -8,13 +8,14 @@
 # FIRST_BUILD_DIR: a finished build of these sources, Windows or Linux (test.sh
 # passes build/win32 and build/linux, so only the second build costs time:
 # the release targets alone, no tests). Without it, the script builds the
-# Windows release twice itself.
+# Windows release twice itself. The second build goes into FIRST_BUILD_DIR/reproducible
+# (build/reproducible without one), which is removed when the builds match.
+# PALVERO_JOBS: the build's parallel jobs (all the machine's processors unless given).
 # Both builds take the same SOURCE_DATE_EPOCH (the commit's date, see
 # cmake/SourceDateEpoch.cmake), so the copy of the sources is made with git's data.
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
-work="$src/build/reproducible"
-jobs=$(nproc)
+jobs=${PALVERO_JOBS:-$(nproc)}
 
 # Configures and builds the release targets of the sources $1 in $2: the
 # Windows release with the toolchain file $3, else the Linux package.
@@ -29,11 +30,14 @@ build_release() {
   fi
 }
 
-rm -rf "$work"; mkdir -p "$work"
 if [ $# -ge 1 ]; then
   first=$(cd "$1" && pwd)
+  work="$first/reproducible"
   toolchain=$(sed -n 's|^CMAKE_TOOLCHAIN_FILE:[A-Z]*=.*/||p' "$first/CMakeCache.txt")
+  rm -rf "$work"; mkdir -p "$work"
 else
+  work="$src/build/reproducible"
+  rm -rf "$work"; mkdir -p "$work"
   first="$work/first"
   toolchain=i686-w64-mingw32.cmake
   echo "First build of the release: $first"
@@ -57,5 +61,9 @@ for file in $programs SHA256SUMS $(sed 's/^[0-9a-f]*  //' "$first/SHA256SUMS"); 
     echo "DIFFERENT: $file"; status=1
   fi
 done
-[ $status = 0 ] && rm -rf "$work"
+if [ $status = 0 ]; then
+  rm -rf "$work"
+else
+  echo "FAILED: the second build differs; it stays in $second to compare"
+fi
 exit $status

@@ -21,7 +21,7 @@
 # Needs Debian's osslsigncode and openssl (scripts/setup.sh installs them).
 set -eu
 build=$(cd "$1" && pwd)
-fail() { echo "sign-release.sh: $*" >&2; exit 1; }
+. "$(dirname "$0")/verdicts.sh"
 
 cert=${PALVERO_SIGN_CERT:-}; key=${PALVERO_SIGN_KEY:-}
 if [ -z "$cert" ] && [ -z "$key" ]; then

@@ -30,9 +30,9 @@ if [ "$(id -u)" = 0 ] && [ -z "${PALVERO_TEST_USER_RUN:-}" ]; then
   status=0
   runuser -u "$user" -- env PALVERO_TEST_USER_RUN=1 HOME="$home" USER="$user" \
        sh "$src/scripts/test.sh" "$@" || status=$?
-  # Installing the Debian package needs root: its checks and round trip run
-  # here, on the package that the ordinary user's run built.
-  [ -n "$quick" ] || sh "$src/scripts/check-deb.sh" "$src/build/linux" || status=$?
+  # Installing the Debian package needs root: its round trip (label deb) runs
+  # here, on the package that the ordinary user's run built and checked.
+  [ -n "$quick" ] || ctest --test-dir "$src/build/linux/tests/release" --output-on-failure -L '^deb$' "$@" || status=$?
   exit $status
 fi
 
@@ -46,7 +46,7 @@ if [ -n "$quick" ]; then
     shift
     configure linux
     cmake --build --preset linux -j "$(nproc)"
-    exec ctest --preset linux "$@"
+    exec ctest --preset linux -LE '^deb$' "$@"
   fi
   configure "$arch"
   cmake --build --preset "$arch" -j "$(nproc)"
@@ -58,28 +58,26 @@ for preset in win32 $([ "$arch" = win64 ] && echo win64); do
   configure "$preset"
   cmake --build --preset "$preset" -j "$(nproc)"
 done
-# The release (checked here too when Wine cannot run it): SHA256SUMS, the zip
-# and the installer, and the exe in both: PE32, system DLLs only, no debug
-# sections, at most 1 MiB.
-sh scripts/check-release.sh i686-w64-mingw32-objdump build/win32 win32
-# Reproducible: the release built once more from a copy of the sources in
-# another folder gives the same bytes.
-sh scripts/reproducible.sh build/win32
+# The release checks (label release) on the release build: SHA256SUMS, the
+# zip and the installer, the exe in both (PE32, system DLLs only, no debug
+# sections, at most 560,000 bytes), and the release built once more from a copy
+# of the sources in another folder, byte for byte the same. (Their own folder
+# of the build lists them without running a test program under Wine.)
+status=0
+ctest --test-dir build/win32/tests/release --output-on-failure -L release "$@" || status=$?
 if [ "$arch" = win64 ]; then
   echo "This machine's Wine runs no 32-bit code: testing the 64-bit build of the same sources."
   echo "The 32-bit installer cannot run here: its contents were checked with 7z; the install"
   echo "round trip (installer_round_trip) runs on the 64-bit build's installer."
 fi
-status=0
 sh scripts/session.sh "build/$arch" "$arch" \
    ctest --test-dir "build/$arch" --output-on-failure -j 2 "$@" || status=$?
 # The native Linux edition: its own preset, its tests on Qt's offscreen
-# platform, and its end-to-end test on a private Xvfb.
+# platform, its end-to-end test on a private Xvfb, and its Debian package's
+# checks and second build (label release). The package's install round trip
+# (label deb) needs root or sudo: after the ordinary user's run, root runs it
+# (above).
 configure linux
 cmake --build --preset linux -j "$(nproc)"
-ctest --preset linux -j 2 "$@" || status=$?
-# Its Debian package: a second build of the same commit gives the same bytes;
-# the checks and the install round trip run as root (above), else through sudo.
-sh scripts/reproducible.sh build/linux || status=$?
-[ -n "${PALVERO_TEST_USER_RUN:-}" ] || sh scripts/check-deb.sh build/linux || status=$?
+ctest --preset linux -j 2 $([ -z "${PALVERO_TEST_USER_RUN:-}" ] || echo "-LE ^deb$") "$@" || status=$?
 exit $status

@@ -6,7 +6,7 @@
 set -eu
 wine=$1; prefix=$2; arch=$3; program=$4
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
-fail() { echo "FAILED: $*"; exit 1; }
+. "$(dirname "$0")/../../scripts/verdicts.sh"
 locale -a 2>/dev/null | grep -qix 'pl_PL.utf-\{0,1\}8' ||
   fail "the locale pl_PL.UTF-8 is not installed (scripts/setup.sh generates it)"
 python3 -c '

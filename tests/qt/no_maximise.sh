@@ -20,7 +20,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
-fail() { echo "FAILED: $*"; import -window root "$shots/no-maximise-failure.png" 2>/dev/null || true; exit 1; }
+. "$(dirname "$0")/../../scripts/verdicts.sh"
+on_failure='import -window root "$shots/no-maximise-failure.png" 2>/dev/null'
 
 start_display || exit 2
 export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config"
