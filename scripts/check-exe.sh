@@ -28,10 +28,11 @@ size=$(wc -c < "$exe")
 [ "$size" -le "$limit" ] || { echo "$exe: $size bytes: more than $limit"; exit 1; }
 echo "$exe: $size bytes (at most $limit), no debug sections"
 # Exactly the system DLLs the program imports today (the open dialog's comdlg32
-# and ole32 are loaded on first use, not imported; shell32 reads the command
-# line's files and the files dropped on the window): a new import is a choice
-# to make here, not one that slips in.
-system="ADVAPI32.dll COMCTL32.dll GDI32.dll KERNEL32.dll msvcrt.dll SHELL32.dll USER32.dll"
+# and ole32 are loaded on first use, not imported, and so is shell32, by a
+# command line that names a file or the first file dropped on the window, so
+# that a plain start does not wait for it): a new import is a choice to make
+# here, not one that slips in.
+system="ADVAPI32.dll COMCTL32.dll GDI32.dll KERNEL32.dll msvcrt.dll USER32.dll"
 status=0
 for dll in $(echo "$headers" | sed -n 's/.*DLL Name: //p'); do
   found=no
