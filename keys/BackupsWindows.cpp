@@ -1,8 +1,11 @@
 // Keeping copies on Windows: %LOCALAPPDATA%, files flushed with
-// FlushFileBuffers and named with MoveFileExW, which replaces nothing unless asked.
+// FlushFileBuffers and named with MoveFileExW, which replaces nothing unless
+// asked. Every path goes to the system with the \\?\ prefix: a copy's name
+// alone may be 255 characters, past the 260 of a whole path without it.
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "base/Handles.h"
 #include "base/Utf.h"
@@ -25,6 +28,25 @@ bool Absolute(const std::wstring& path) {
   if (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) return true;
   return path.size() >= 2 && (path[0] == L'\\' || path[0] == L'/') && (path[1] == L'\\' || path[1] == L'/');
 }
+
+// The full path, prefixed: \\?\C:\... or \\?\UNC\server\share\...; a path the
+// system cannot make full goes as it is.
+std::wstring SystemPath(const std::string& path) {
+  const std::wstring wide = Widen(path);
+  if (wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0) return wide;
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return wide;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return wide;
+  full.resize(length);
+  if (full.size() > 2 && full[0] == L'\\' && full[1] == L'\\') return L"\\\\?\\UNC\\" + full.substr(2);
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+  return wide;
+}
+
+// Counts the temporary names this process has tried.
+std::atomic<unsigned> serial{0};
 
 }  // namespace
 
@@ -56,7 +78,7 @@ TLocalTime LocalTimeNow(int secondsLater) {
 }
 
 void MakeFolders(const std::string& folder) {
-  const std::wstring path = Widen(folder);
+  const std::wstring path = SystemPath(folder);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) Fail(ERROR_DIRECTORY);
@@ -73,9 +95,10 @@ void MakeFolders(const std::string& folder) {
   }
 }
 
-std::optional<std::vector<TEntry>> Files(const std::string& folder) {
+std::optional<std::vector<TEntry>> Entries(const std::string& folder) {
   WIN32_FIND_DATAW data{};
-  FindHandle find(FindFirstFileW((Widen(folder) + L"\\*").c_str(), &data));
+  FindHandle find(FindFirstFileExW((SystemPath(folder) + L"\\*").c_str(), FindExInfoBasic, &data,
+                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
   std::vector<TEntry> entries;
   if (!find) {
     const DWORD error = GetLastError();
@@ -84,20 +107,47 @@ std::optional<std::vector<TEntry>> Files(const std::string& folder) {
     Fail(error);
   }
   do {
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    if (data.cFileName[0] == L'.') continue;  // the temporary copies
-    entries.push_back({Narrow(data.cFileName), (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
+    // Folders, and links to anything.
+    if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    entries.push_back({Narrow(data.cFileName), true});
   } while (FindNextFileW(find.Get(), &data));
   const DWORD error = GetLastError();
   if (error != ERROR_NO_MORE_FILES) Fail(error);
   return entries;
 }
 
+bool IsPlainFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
+}
+
+namespace {
+
+// Opens path for reading, a link itself rather than what it points at, and
+// tells whether it is a plain file.
+FileHandle OpenPlain(const std::string& path, DWORD flags, BY_HANDLE_FILE_INFORMATION& info) {
+  FileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              flags | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file) return file;
+  DWORD error = ERROR_SUCCESS;
+  if (!GetFileInformationByHandle(file.Get(), &info))
+    error = GetLastError();
+  else if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+    error = ERROR_CANT_ACCESS_FILE;
+  if (error != ERROR_SUCCESS) {
+    file.Reset();
+    SetLastError(error);
+  }
+  return file;
+}
+
+}  // namespace
+
 bool HoldsExactly(const std::string& path, std::span<const std::uint8_t> bytes) {
-  FileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  LARGE_INTEGER size{};
-  if (!file || !GetFileSizeEx(file.Get(), &size) || static_cast<std::uint64_t>(size.QuadPart) != bytes.size())
+  BY_HANDLE_FILE_INFORMATION info{};
+  FileHandle file = OpenPlain(path, FILE_FLAG_SEQUENTIAL_SCAN, info);
+  if (!file || ((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow) != bytes.size())
     return false;
   // A small block used again: a large one costs more in first touches of its
   // pages (under Wine above all) than the reads it saves.
@@ -113,13 +163,20 @@ bool HoldsExactly(const std::string& path, std::span<const std::uint8_t> bytes) 
 }
 
 bool WriteNewFile(const std::string& folder, const std::string& name, std::span<const std::uint8_t> bytes) {
-  const std::wstring target = Widen(Join(folder, name));
-  const std::wstring temp = Widen(Join(folder, "." + name + "." + std::to_string(GetCurrentProcessId()) + ".tmp"));
-  FileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) {
-    const DWORD error = GetLastError();
-    Fail(error);
+  const std::wstring target = SystemPath(Join(folder, name));
+  // A name of this process's taken already is one a process of the same id
+  // left behind earlier: the next is tried.
+  std::wstring temp;
+  FileHandle file;
+  for (int attempt = 0; !file && attempt < 100; ++attempt) {
+    temp = SystemPath(Join(folder, TemporaryName(ProcessId(), serial++)));
+    file.Reset(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+      const DWORD error = GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) Fail(error);
+    }
   }
+  if (!file) Fail(ERROR_FILE_EXISTS);
   DWORD error = ERROR_SUCCESS;
   for (std::size_t done = 0; done < bytes.size() && error == ERROR_SUCCESS;) {
     DWORD put = 0;
@@ -146,19 +203,36 @@ bool WriteNewFile(const std::string& folder, const std::string& name, std::span<
   return true;
 }
 
-THead ReadHead(const std::string& path, std::size_t count) {
-  FileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+unsigned long ProcessId() { return GetCurrentProcessId(); }
+
+bool ProcessRuns(unsigned long process) {
+  FileHandle handle(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process)));
+  // No such process: ERROR_INVALID_PARAMETER; one of another user's: ERROR_ACCESS_DENIED.
+  if (!handle) return GetLastError() != ERROR_INVALID_PARAMETER;
+  return WaitForSingleObject(handle.Get(), 0) == WAIT_TIMEOUT;
+}
+
+void RemoveFile(const std::string& path) { DeleteFileW(SystemPath(path).c_str()); }
+
+THead ReadHead(const std::string& path, std::size_t count, TLinks links) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  FileHandle file;
+  if (links == TLinks::Refused) {
+    file = OpenPlain(path, FILE_ATTRIBUTE_NORMAL, info);
+  } else {
+    file.Reset(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file && !GetFileInformationByHandle(file.Get(), &info)) {
+      const DWORD error = GetLastError();
+      throw EFOpenError(path, error);
+    }
+  }
   if (!file) {
     const DWORD error = GetLastError();
     throw EFOpenError(path, error);
   }
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.Get(), &size)) {
-    const DWORD error = GetLastError();
-    throw EFOpenError(path, error);
-  }
-  THead head{size.QuadPart, std::vector<std::uint8_t>(count)};
+  THead head{static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
+             std::vector<std::uint8_t>(count)};
   std::size_t done = 0;
   while (done < count) {
     DWORD got = 0;
