@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "keys/Backups.h"
@@ -21,15 +22,15 @@ TLocalTime LocalTimeNow(int secondsLater = 0);
 
 // Makes the folder and any parents it lacks.
 void MakeFolders(const std::string& folder);
-// The entries of folder that may be plain files: none that the listing tells
-// is a folder or a link. Plain: the listing told it is a plain file (else
-// only opening it, or IsPlainFile, can tell). nullopt when there is no such
-// folder.
+// The entries of folder whose names hold containing (any when it is empty)
+// and that may be plain files: none that the listing tells is a folder or a
+// link. Plain: the listing told it is a plain file (else only opening it, or
+// IsPlainFile, can tell). nullopt when there is no such folder.
 struct TEntry {
   std::string Name;
   bool Plain = false;
 };
-std::optional<std::vector<TEntry>> Entries(const std::string& folder);
+std::optional<std::vector<TEntry>> Entries(const std::string& folder, std::string_view containing = {});
 // Whether path is a plain file itself, not a link to one.
 bool IsPlainFile(const std::string& path);
 // Whether path is a plain file (a link is none: it is not followed) that can

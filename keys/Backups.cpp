@@ -191,18 +191,21 @@ std::string KeepOriginal(const std::string& sourcePath, std::span<const std::uin
     platform::MakeFolders(folder);
     // Kept already, under any name: a copy whose name carries this checksum
     // and which holds these bytes. Nothing else in the folder is opened.
-    const unsigned long self = platform::ProcessId();
-    for (const platform::TEntry& entry : platform::Entries(folder).value_or(std::vector<platform::TEntry>{})) {
-      if (const std::optional<TNameParts> parts = Parts(entry.Name)) {
-        if (parts->Checksum != checksum) continue;
-        const std::string path = platform::Join(folder, entry.Name);
-        if (platform::HoldsExactly(path, image)) return path;
-      } else if (const std::optional<unsigned long> process = LeftBy(entry.Name)) {
-        // A save killed half-way left it; one of a process that still runs
-        // may be that save under way.
-        if (*process != self && !platform::ProcessRuns(*process)) platform::RemoveFile(platform::Join(folder, entry.Name));
-      }
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08lx", static_cast<unsigned long>(checksum));
+    for (const platform::TEntry& entry : platform::Entries(folder, hex).value_or(std::vector<platform::TEntry>{})) {
+      const std::optional<TNameParts> parts = Parts(entry.Name);
+      if (!parts || parts->Checksum != checksum) continue;
+      const std::string path = platform::Join(folder, entry.Name);
+      if (platform::HoldsExactly(path, image)) return path;
     }
+    // A copy is written: first what saves killed half-way left behind goes
+    // (one of a process that still runs may be that save under way).
+    const unsigned long self = platform::ProcessId();
+    for (const platform::TEntry& entry :
+         platform::Entries(folder, kTemporaryEnd).value_or(std::vector<platform::TEntry>{}))
+      if (const std::optional<unsigned long> process = LeftBy(entry.Name))
+        if (*process != self && !platform::ProcessRuns(*process)) platform::RemoveFile(platform::Join(folder, entry.Name));
     // Two copies made within the same second with the same checksum but
     // other bytes cannot share a name: the later one takes the next second.
     for (int later = 0; later < 60; ++later) {

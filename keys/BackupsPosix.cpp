@@ -109,7 +109,7 @@ void MakeFolders(const std::string& folder) {
   FlushFolder(Parent(folder));
 }
 
-std::optional<std::vector<TEntry>> Entries(const std::string& folder) {
+std::optional<std::vector<TEntry>> Entries(const std::string& folder, std::string_view containing) {
   const std::unique_ptr<DIR, int (*)(DIR*)> owner(::opendir(folder.c_str()), ::closedir);
   DIR* const dir = owner.get();
   if (!dir) {
@@ -123,7 +123,8 @@ std::optional<std::vector<TEntry>> Entries(const std::string& folder) {
     // (DT_UNKNOWN) leave it to whoever opens it.
     if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) {
       const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") entries.push_back({std::string(name), entry->d_type == DT_REG});
+      if (name != "." && name != ".." && name.find(containing) != std::string_view::npos)
+        entries.push_back({std::string(name), entry->d_type == DT_REG});
     }
     errno = 0;
   }

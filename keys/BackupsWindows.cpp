@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string_view>
 
 #include "base/Handles.h"
 #include "base/Utf.h"
@@ -95,9 +96,12 @@ void MakeFolders(const std::string& folder) {
   }
 }
 
-std::optional<std::vector<TEntry>> Entries(const std::string& folder) {
+std::optional<std::vector<TEntry>> Entries(const std::string& folder, std::string_view containing) {
+  // The system matches the names: under Wine an entry that does not match
+  // costs no look at the file behind it.
   WIN32_FIND_DATAW data{};
-  FindHandle find(FindFirstFileExW((SystemPath(folder) + L"\\*").c_str(), FindExInfoBasic, &data,
+  const std::wstring mask = containing.empty() ? L"*" : L"*" + Widen(std::string(containing)) + L"*";
+  FindHandle find(FindFirstFileExW((SystemPath(folder) + L"\\" + mask).c_str(), FindExInfoBasic, &data,
                                    FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
   std::vector<TEntry> entries;
   if (!find) {
@@ -108,7 +112,9 @@ std::optional<std::vector<TEntry>> Entries(const std::string& folder) {
   }
   do {
     // Folders, and links to anything.
-    if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(data.dwReserved0)))
+      continue;
     entries.push_back({Narrow(data.cFileName), true});
   } while (FindNextFileW(find.Get(), &data));
   const DWORD error = GetLastError();
@@ -124,20 +130,27 @@ bool IsPlainFile(const std::string& path) {
 
 namespace {
 
-// Opens path for reading, a link itself rather than what it points at, and
-// tells whether it is a plain file.
-FileHandle OpenPlain(const std::string& path, DWORD flags, BY_HANDLE_FILE_INFORMATION& info) {
-  FileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+// Opens path for reading without following a link: a link (a symbolic link,
+// a junction: a reparse point that stands for another name) is refused,
+// ERROR_CANT_ACCESS_FILE; any other reparse point (a deduplicated or a cloud
+// file) is opened again for its contents. (GetFileInformationByHandle would
+// tell the attributes too, but under Wine it costs milliseconds a call.)
+FileHandle OpenPlain(const std::string& path, DWORD flags) {
+  const std::wstring name = SystemPath(path);
+  FileHandle file(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               flags | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) return file;
-  DWORD error = ERROR_SUCCESS;
-  if (!GetFileInformationByHandle(file.Get(), &info))
-    error = GetLastError();
-  else if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
-    error = ERROR_CANT_ACCESS_FILE;
-  if (error != ERROR_SUCCESS) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!GetFileInformationByHandleEx(file.Get(), FileAttributeTagInfo, &tag, sizeof tag)) {
+    const DWORD error = GetLastError();
     file.Reset();
     SetLastError(error);
+  } else if (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    file.Reset();
+    if (IsReparseTagNameSurrogate(tag.ReparseTag))
+      SetLastError(ERROR_CANT_ACCESS_FILE);
+    else
+      file.Reset(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr));
   }
   return file;
 }
@@ -145,9 +158,9 @@ FileHandle OpenPlain(const std::string& path, DWORD flags, BY_HANDLE_FILE_INFORM
 }  // namespace
 
 bool HoldsExactly(const std::string& path, std::span<const std::uint8_t> bytes) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  FileHandle file = OpenPlain(path, FILE_FLAG_SEQUENTIAL_SCAN, info);
-  if (!file || ((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow) != bytes.size())
+  FileHandle file = OpenPlain(path, FILE_FLAG_SEQUENTIAL_SCAN);
+  LARGE_INTEGER size{};
+  if (!file || !GetFileSizeEx(file.Get(), &size) || static_cast<std::uint64_t>(size.QuadPart) != bytes.size())
     return false;
   // A small block used again: a large one costs more in first touches of its
   // pages (under Wine above all) than the reads it saves.
@@ -215,24 +228,16 @@ bool ProcessRuns(unsigned long process) {
 void RemoveFile(const std::string& path) { DeleteFileW(SystemPath(path).c_str()); }
 
 THead ReadHead(const std::string& path, std::size_t count, TLinks links) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  FileHandle file;
-  if (links == TLinks::Refused) {
-    file = OpenPlain(path, FILE_ATTRIBUTE_NORMAL, info);
-  } else {
-    file.Reset(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file && !GetFileInformationByHandle(file.Get(), &info)) {
-      const DWORD error = GetLastError();
-      throw EFOpenError(path, error);
-    }
-  }
-  if (!file) {
+  FileHandle file = links == TLinks::Refused
+                        ? OpenPlain(path, FILE_ATTRIBUTE_NORMAL)
+                        : FileHandle(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (!file || !GetFileSizeEx(file.Get(), &size)) {
     const DWORD error = GetLastError();
     throw EFOpenError(path, error);
   }
-  THead head{static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
-             std::vector<std::uint8_t>(count)};
+  THead head{size.QuadPart, std::vector<std::uint8_t>(count)};
   std::size_t done = 0;
   while (done < count) {
     DWORD got = 0;
