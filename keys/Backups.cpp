@@ -188,12 +188,14 @@ std::string KeepOriginal(const std::string& sourcePath, std::span<const std::uin
   const std::uint32_t checksum = Crc32(image);
   TKeptCopyName name = CopyNameFor(FileNameOf(sourcePath), checksum);
   try {
-    platform::MakeFolders(folder);
     // Kept already, under any name: a copy whose name carries this checksum
     // and which holds these bytes. Nothing else in the folder is opened.
+    // (No folder yet: it is made, and holds nothing.)
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08lx", static_cast<unsigned long>(checksum));
-    for (const platform::TEntry& entry : platform::Entries(folder, hex).value_or(std::vector<platform::TEntry>{})) {
+    std::optional<std::vector<platform::TEntry>> candidates = platform::Entries(folder, hex);
+    if (!candidates) platform::MakeFolders(folder);
+    for (const platform::TEntry& entry : candidates.value_or(std::vector<platform::TEntry>{})) {
       const std::optional<TNameParts> parts = Parts(entry.Name);
       if (!parts || parts->Checksum != checksum) continue;
       const std::string path = platform::Join(folder, entry.Name);

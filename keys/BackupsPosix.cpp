@@ -110,25 +110,31 @@ void MakeFolders(const std::string& folder) {
 }
 
 std::optional<std::vector<TEntry>> Entries(const std::string& folder, std::string_view containing) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> owner(::opendir(folder.c_str()), ::closedir);
-  DIR* const dir = owner.get();
-  if (!dir) {
+  // The entries straight into a buffer of our own: opendir would look at the
+  // folder and allocate one first, calls a save does not need.
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) {
     if (errno == ENOENT) return std::nullopt;
     Fail(errno);
   }
   std::vector<TEntry> entries;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    // Most file systems tell an entry's kind in the listing; the others
-    // (DT_UNKNOWN) leave it to whoever opens it.
-    if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) {
+  alignas(dirent64) char buffer[32768];
+  for (;;) {
+    const ssize_t got = ::getdents64(fd.Get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail(errno);
+    if (got == 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      // Most file systems tell an entry's kind in the listing; the others
+      // (DT_UNKNOWN) leave it to whoever opens it.
+      if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
       const std::string_view name = entry->d_name;
       if (name != "." && name != ".." && name.find(containing) != std::string_view::npos)
         entries.push_back({std::string(name), entry->d_type == DT_REG});
     }
-    errno = 0;
   }
-  if (errno != 0) Fail(errno);
   return entries;
 }
 
@@ -138,23 +144,28 @@ bool IsPlainFile(const std::string& path) {
 }
 
 bool HoldsExactly(const std::string& path, std::span<const std::uint8_t> bytes) {
+  // A link is not followed (O_NOFOLLOW); what is no plain file gives no
+  // bytes (a folder, EISDIR; a pipe, EAGAIN).
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-  struct stat status {};
-  if (!fd || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      static_cast<std::uint64_t>(status.st_size) != bytes.size())
-    return false;
+  if (!fd) return false;
   // Each read costs a call into the system, which costs more than copying a
   // large block: the blocks are as large as the check before a save reads.
-  const std::size_t size = std::min<std::size_t>(bytes.size(), 256 * 1024);
+  // The last read asks for one byte more than the file should hold: a file of
+  // the same size ends there (a plain file's read stops short only at its end),
+  // a longer one gives that byte.
+  const std::size_t size = std::min<std::size_t>(bytes.size(), 256 * 1024) + 1;
   const TBytes block = AllocateBytes(size);
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t got = ::read(fd.Get(), block.get(), std::min(size, bytes.size() - done));
+  for (std::size_t done = 0;;) {
+    const std::size_t ask = std::min(size, bytes.size() - done + 1);
+    const ssize_t got = ::read(fd.Get(), block.get(), ask);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    if (std::memcmp(block.get(), bytes.data() + done, static_cast<std::size_t>(got)) != 0) return false;
-    done += static_cast<std::size_t>(got);
+    if (got < 0) return false;
+    const auto count = static_cast<std::size_t>(got);
+    if (count == 0) return done == bytes.size();
+    if (count > bytes.size() - done || std::memcmp(block.get(), bytes.data() + done, count) != 0) return false;
+    done += count;
+    if (done == bytes.size() && count < ask) return true;
   }
-  return true;
 }
 
 bool WriteNewFile(const std::string& folder, const std::string& name, std::span<const std::uint8_t> bytes) {

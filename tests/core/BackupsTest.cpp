@@ -21,6 +21,9 @@
 #include <vector>
 
 #include "keys/SetupFile.h"
+#ifdef _WIN32
+#include "base/Utf.h"
+#endif
 #include "keys/SetupFileName.h"
 #include "support/BackupHome.h"
 #include "support/FaultyStream.h"
@@ -218,6 +221,35 @@ TEST_F(Keeping, OneCopyPerContentUnderAnyName) {
   EXPECT_EQ(home_.Files().size(), 5u);
 }
 
+// Under a name that carries the checksum of a's bytes: what is not exactly
+// a's bytes in a plain file is no copy of a, and nothing there stops the save.
+TEST_F(Keeping, OnlyAPlainFileHoldingExactlyTheBytesIsTheirCopy) {
+  const std::vector<std::uint8_t> a = test::SetupImage(4096);
+  std::vector<std::uint8_t> longer = a, shorter = a, other = a;
+  longer.push_back(0);
+  shorter.pop_back();
+  other[4000] ^= 1;
+  KeepOriginal(dir_.File("club.dat"), test::SetupImage(700));  // makes the folder
+  std::vector<std::string> planted;
+  auto plantedName = [&] {
+    planted.push_back(KeptCopyFileName({"SYSFTM300D", ".dat", {2025, 1, 1, 0, 0, static_cast<int>(planted.size())},
+                                        Crc32(a)}));
+    return home_.File(planted.back());
+  };
+  for (const std::vector<std::uint8_t>* bytes : {&longer, &shorter, &other}) test::WriteFileBytes(plantedName(), *bytes);
+  // a folder under such a name
+#ifdef _WIN32
+  ASSERT_TRUE(CreateDirectoryW(Widen(plantedName()).c_str(), nullptr));
+#else
+  ASSERT_EQ(mkdir(plantedName().c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(plantedName().c_str(), 0600), 0);  // a pipe, which no one writes
+#endif
+  const std::string kept = KeepOriginal(dir_.File("SYSFTM300D.dat"), a);
+  for (const std::string& name : planted) EXPECT_NE(kept, home_.File(name)) << name;
+  EXPECT_EQ(ReadFileBytes(kept), a);
+  EXPECT_EQ(KeepOriginal(dir_.File("SYSFTM300D.dat"), a), kept);
+}
+
 TEST_F(Keeping, EveryNameGetsOneCopyPerContentListedAsItsOwn) {
   const std::string names[] = {".SYSFTM300D.dat", "SYSFTM300D.dat-old", ".profile", "radio.v-2",
                                "x-20260101-000000-00000000.dat"};
@@ -350,7 +382,6 @@ TEST_F(Keeping, WhatKilledSavesLeftBehindIsTakenAwayOnceTheirProcessIsGone) {
   EXPECT_EQ(palvero::KeptCopies().size(), 2u);
 }
 
-#ifndef _WIN32
 // The names a copy of these bytes kept from SYSFTM300D.dat could take from
 // a few seconds ago to a few seconds on.
 std::vector<std::string> NamesAround(std::uint32_t checksum) {
@@ -359,13 +390,50 @@ std::vector<std::string> NamesAround(std::uint32_t checksum) {
   for (int second = -2; second <= 5; ++second) {
     const std::time_t then = now + second;
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &then);
+#else
     localtime_r(&then, &local);
+#endif
     names.push_back(KeptCopyFileName({"SYSFTM300D", ".dat",
                                       {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                                        local.tm_min, local.tm_sec},
                                       checksum}));
   }
   return names;
+}
+
+// A symbolic link at link to target; false when the system makes none.
+bool MakeLink(const std::string& target, const std::string& link) {
+#ifdef _WIN32
+  // Wine's CreateSymbolicLinkW answers TRUE and makes nothing: what is there tells.
+  CreateSymbolicLinkW(Widen(link).c_str(), Widen(target).c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  const DWORD attributes = GetFileAttributesW(Widen(link).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+  return symlink(target.c_str(), link.c_str()) == 0;
+#endif
+}
+
+// Whether path is a link itself (not followed), or a plain file itself.
+bool IsLink(const std::string& path) {
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+#endif
+}
+bool IsPlainFile(const std::string& path) {
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !(attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+#else
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+#endif
 }
 
 // A link in the folder under a copy's name, pointing at the card's file, is
@@ -376,7 +444,9 @@ TEST_F(Keeping, ALinkUnderACopysNameIsNoCopy) {
   KeepOriginal(dir_.File("club.dat"), test::SetupImage(700));  // makes the folder
   std::vector<std::string> links = NamesAround(Crc32(original));
   links.push_back(KeptCopyFileName({"SYSFTM300D", ".dat", {2025, 1, 1, 0, 0, 0}, Crc32(original)}));
-  for (const std::string& link : links) ASSERT_EQ(symlink(path.c_str(), home_.File(link).c_str()), 0) << link;
+  for (const std::string& link : links)
+    if (!MakeLink(path, home_.File(link)))
+      GTEST_SKIP() << "the system made no symbolic link (Wine makes none, and shows a Unix one as the file it points at)";
 
   TSetupFile file;
   file.Open(path);
@@ -389,19 +459,13 @@ TEST_F(Keeping, ALinkUnderACopysNameIsNoCopy) {
   ASSERT_EQ(copies.size(), 2u);
   const TKeptCopy& kept = copies[0].Name.Checksum == Crc32(original) ? copies[0] : copies[1];
   EXPECT_EQ(kept.Name.Checksum, Crc32(original));
-  struct stat status {};
-  ASSERT_EQ(lstat(kept.Path.c_str(), &status), 0);
-  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_TRUE(IsPlainFile(kept.Path)) << kept.Path;
   EXPECT_EQ(ReadFileBytes(kept.Path), original);
-  for (const std::string& link : links) {
-    ASSERT_EQ(lstat(home_.File(link).c_str(), &status), 0) << link;
-    EXPECT_TRUE(S_ISLNK(status.st_mode)) << link;
-  }
+  for (const std::string& link : links) EXPECT_TRUE(IsLink(home_.File(link))) << link;
   std::vector<std::uint8_t> saved = original;
   saved[609] = 0xDE;
   EXPECT_EQ(ReadFileBytes(path), saved);
 }
-#endif
 
 TEST_F(Keeping, AFolderThatCannotBeMadeStopsTheKeepingAndIsNamed) {
   test::WriteFileBytes(dir_.File("a-file"), {1, 2, 3});
