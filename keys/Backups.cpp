@@ -264,4 +264,9 @@ std::array<std::uint8_t, 4> ReadKeyCodes(const std::string& path) {
   return KeyCodes(path, platform::ReadHead(path, TSetupFile::MinimumSize, platform::TLinks::Followed));
 }
 
+std::array<std::uint8_t, 4> ReadKeptCopyKeyCodes(const std::string& fileName) {
+  const std::string path = platform::Join(BackupFolder(), fileName);
+  return KeyCodes(path, platform::ReadHead(path, TSetupFile::MinimumSize, platform::TLinks::Refused));
+}
+
 }  // namespace palvero

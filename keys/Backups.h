@@ -89,5 +89,8 @@ std::vector<TKeptCopy> KeptCopies();
 // The four key codes of a setup file or a kept copy, read without writing or
 // locking it; the errors of a setup file's open (EFOpenError, too short).
 std::array<std::uint8_t, 4> ReadKeyCodes(const std::string& path);
+// The same of the kept copy of that name in BackupFolder() (as KeptCopies
+// lists it); a link there is refused (EFOpenError), not followed.
+std::array<std::uint8_t, 4> ReadKeptCopyKeyCodes(const std::string& fileName);
 
 }  // namespace palvero

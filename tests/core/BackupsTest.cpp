@@ -462,6 +462,9 @@ TEST_F(Keeping, ALinkUnderACopysNameIsNoCopy) {
   EXPECT_TRUE(IsPlainFile(kept.Path)) << kept.Path;
   EXPECT_EQ(ReadFileBytes(kept.Path), original);
   for (const std::string& link : links) EXPECT_TRUE(IsLink(home_.File(link))) << link;
+  // Named as the listing names it: the copy's keys, and none through a link.
+  EXPECT_EQ(ReadKeptCopyKeyCodes(kept.FileName), (std::array<std::uint8_t, 4>{0xDC, 0x17, 0xDC, 0xE6}));
+  EXPECT_THROW(ReadKeptCopyKeyCodes(links.back()), EFOpenError);
   std::vector<std::uint8_t> saved = original;
   saved[609] = 0xDE;
   EXPECT_EQ(ReadFileBytes(path), saved);
@@ -604,6 +607,7 @@ TEST_F(Keeping, KeyCodesAreReadFromSetupFilesAndCopiesAlike) {
   EXPECT_EQ(ReadKeyCodes(path), (std::array<std::uint8_t, 4>{0x11, 0xE6, 0xDE, 0xF9}));
   const std::string kept = KeepOriginal(path, ReadFileBytes(path));
   EXPECT_EQ(ReadKeyCodes(kept), (std::array<std::uint8_t, 4>{0x11, 0xE6, 0xDE, 0xF9}));
+  EXPECT_EQ(ReadKeptCopyKeyCodes(std::string(FileNameOf(kept))), (std::array<std::uint8_t, 4>{0x11, 0xE6, 0xDE, 0xF9}));
   const std::string shorter = test::MakeSetupFile(dir_, "short.dat", 610);
   try {
     ReadKeyCodes(shorter);
