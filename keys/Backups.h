@@ -5,8 +5,16 @@
 //   Linux    $XDG_DATA_HOME/PALVERO/backups (an absolute XDG_DATA_HOME only),
 //            else ~/.local/share/PALVERO/backups
 // named by the file's name, the local date and time and the CRC-32 of its
-// bytes: SYSFTM300D-20261217-143012-1a2b3c4d.dat. One copy per content: bytes
-// kept once, under any name, are not kept again. PALVERO never deletes one.
+// bytes: SYSFTM300D-20261217-143012-1a2b3c4d.dat. A name is read from its
+// end (the extension after the last dot, the stamp before it), so the file's
+// name may hold dots and dashes anywhere; one too long for the stamp is cut
+// in its source part to 255 bytes, between letters. One copy per content:
+// bytes kept once, under any name, are not kept again; a save finds them by
+// the checksum in the names and compares only those copies. A copy is a
+// plain file of the folder: a link there is never followed. A copy being
+// written is named .palvero-PID-N.tmp, a name no copy can have; one that a
+// killed save left behind is taken away by the next save that writes a copy,
+// once its process no longer runs. PALVERO never deletes a copy.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -69,15 +77,20 @@ std::string BackupFolder();
 // BackupFolder() unless a copy with exactly these bytes is there already:
 // the copy is written under a temporary name, flushed to the device, then
 // given its name (and on Linux the folder is flushed too). The path of the
-// copy, new or found. EBackupError naming the folder when it cannot be kept.
+// copy, new or found. EBackupError naming the folder when it cannot be kept,
+// and the copy and why when it could not be written.
 std::string KeepOriginal(const std::string& sourcePath, std::span<const std::uint8_t> image);
 
-// The copies in BackupFolder(), oldest first; none when the folder does not
-// exist. EBackupError when it exists but cannot be read.
+// The copies in BackupFolder(), oldest first (a link under a copy's name is
+// none); none when the folder does not exist. EBackupError when it exists but
+// cannot be read.
 std::vector<TKeptCopy> KeptCopies();
 
 // The four key codes of a setup file or a kept copy, read without writing or
 // locking it; the errors of a setup file's open (EFOpenError, too short).
 std::array<std::uint8_t, 4> ReadKeyCodes(const std::string& path);
+// The same of the kept copy of that name in BackupFolder() (as KeptCopies
+// lists it); a link there is refused (EFOpenError), not followed.
+std::array<std::uint8_t, 4> ReadKeptCopyKeyCodes(const std::string& fileName);
 
 }  // namespace palvero

@@ -3,16 +3,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string_view>
 
 #include "base/Bytes.h"
 #include "base/PosixFileStream.h"
@@ -70,6 +73,9 @@ bool NameWithoutReplacing(const std::string& temp, const std::string& target) {
   Fail(errno);
 }
 
+// Counts the temporary names this process has tried.
+std::atomic<unsigned> serial{0};
+
 }  // namespace
 
 std::string DefaultFolder() {
@@ -103,53 +109,78 @@ void MakeFolders(const std::string& folder) {
   FlushFolder(Parent(folder));
 }
 
-std::optional<std::vector<TEntry>> Files(const std::string& folder) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> owner(::opendir(folder.c_str()), ::closedir);
-  DIR* const dir = owner.get();
-  if (!dir) {
+std::optional<std::vector<TEntry>> Entries(const std::string& folder, std::string_view containing) {
+  // The entries straight into a buffer of our own: opendir would look at the
+  // folder and allocate one first, calls a save does not need.
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) {
     if (errno == ENOENT) return std::nullopt;
     Fail(errno);
   }
   std::vector<TEntry> entries;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    struct stat status {};
-    // ., .. and the temporary copies; what is no plain file.
-    if (!name.empty() && name[0] != '.' && ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(status.st_mode))
-      entries.push_back({name, static_cast<std::uint64_t>(status.st_size)});
-    errno = 0;
+  alignas(dirent64) char buffer[32768];
+  for (;;) {
+    const ssize_t got = ::getdents64(fd.Get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail(errno);
+    if (got == 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      // Most file systems tell an entry's kind in the listing; the others
+      // (DT_UNKNOWN) leave it to whoever opens it.
+      if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != ".." && name.find(containing) != std::string_view::npos)
+        entries.push_back({std::string(name), entry->d_type == DT_REG});
+    }
   }
-  if (errno != 0) Fail(errno);
   return entries;
 }
 
-bool HoldsExactly(const std::string& path, std::span<const std::uint8_t> bytes) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+bool IsPlainFile(const std::string& path) {
   struct stat status {};
-  if (!fd || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      static_cast<std::uint64_t>(status.st_size) != bytes.size())
-    return false;
+  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool HoldsExactly(const std::string& path, std::span<const std::uint8_t> bytes) {
+  // A link is not followed (O_NOFOLLOW); what is no plain file gives no
+  // bytes (a folder, EISDIR; a pipe, EAGAIN).
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (!fd) return false;
   // Each read costs a call into the system, which costs more than copying a
   // large block: the blocks are as large as the check before a save reads.
-  const std::size_t size = std::min<std::size_t>(bytes.size(), 256 * 1024);
+  // The last read asks for one byte more than the file should hold: a file of
+  // the same size ends there (a plain file's read stops short only at its end),
+  // a longer one gives that byte.
+  const std::size_t size = std::min<std::size_t>(bytes.size(), 256 * 1024) + 1;
   const TBytes block = AllocateBytes(size);
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t got = ::read(fd.Get(), block.get(), std::min(size, bytes.size() - done));
+  for (std::size_t done = 0;;) {
+    const std::size_t ask = std::min(size, bytes.size() - done + 1);
+    const ssize_t got = ::read(fd.Get(), block.get(), ask);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    if (std::memcmp(block.get(), bytes.data() + done, static_cast<std::size_t>(got)) != 0) return false;
-    done += static_cast<std::size_t>(got);
+    if (got < 0) return false;
+    const auto count = static_cast<std::size_t>(got);
+    if (count == 0) return done == bytes.size();
+    if (count > bytes.size() - done || std::memcmp(block.get(), bytes.data() + done, count) != 0) return false;
+    done += count;
+    if (done == bytes.size() && count < ask) return true;
   }
-  return true;
 }
 
 bool WriteNewFile(const std::string& folder, const std::string& name, std::span<const std::uint8_t> bytes) {
   const std::string target = Join(folder, name);
-  const std::string temp = Join(folder, "." + name + "." + std::to_string(::getpid()) + ".tmp");
-  FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!fd) Fail(errno);
+  // A name of this process's taken already is one a process of the same id
+  // left behind earlier: the next is tried.
+  std::string temp;
+  FileDescriptor fd;
+  for (int attempt = 0; !fd && attempt < 100; ++attempt) {
+    temp = Join(folder, TemporaryName(ProcessId(), serial++));
+    const int opened = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (opened < 0 && errno != EEXIST) Fail(errno);
+    fd.Reset(opened);
+  }
+  if (!fd) Fail(EEXIST);
   try {
     if (!WriteAll(fd.Get(), bytes)) Fail(errno ? errno : ENOSPC);
     if (::fsync(fd.Get()) != 0) Fail(errno);
@@ -168,8 +199,17 @@ bool WriteNewFile(const std::string& folder, const std::string& name, std::span<
   return true;
 }
 
-THead ReadHead(const std::string& path, std::size_t count) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
+
+bool ProcessRuns(unsigned long process) {
+  return process > 0 && process <= 0x7FFFFFFFu && (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH);
+}
+
+void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
+
+THead ReadHead(const std::string& path, std::size_t count, TLinks links) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                                             (links == TLinks::Refused ? O_NOFOLLOW : 0)));
   if (!fd) throw EFOpenError(path, errno);
   struct stat status {};
   if (::fstat(fd.Get(), &status) != 0) throw EFOpenError(path, errno);

@@ -31,4 +31,10 @@ std::string Time(double us) {
 
 std::string MedianAndBest(const std::vector<double>& us) { return Time(Median(us)) + " (" + Time(Best(us)) + ")"; }
 
+std::string RatioAndSpread(const std::vector<double>& ratios) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2fx (%.2f-%.2fx)", Median(ratios), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
+  return text;
+}
+
 }  // namespace palvero::bench

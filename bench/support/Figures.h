@@ -18,5 +18,8 @@ std::string SizeName(std::int64_t size);
 std::string Time(double us);
 // "412 us (398 us)": the median and, in brackets, the best.
 std::string MedianAndBest(const std::vector<double>& us);
+// Ratios of pairs of runs as "1.02x (0.97-1.08x)": their median and, in
+// brackets, their middle half (the spread).
+std::string RatioAndSpread(const std::vector<double>& ratios);
 
 }  // namespace palvero::bench

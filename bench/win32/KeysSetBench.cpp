@@ -1,8 +1,11 @@
-// palvero-keys.exe set P3=HOME / P3=SCAN, in turn, on a 4 KiB setup file:
-// every set changes the file, and both its contents are kept already; against
-// the floor process (FloorKeysSet.cpp: open, read, write the four bytes,
-// flush), each started the same way and timed from CreateProcessW to its end;
-// medians of the runs, one after the other.
+// palvero-keys.exe set P3=HOME / P3=SCAN, in turn, on a 4 KiB setup file
+// whose two contents are kept already, beside 0, 100 and 2,000 kept copies of
+// other contents (each count a backup folder of its own); against the floor
+// process (FloorKeysSet.cpp: open, read, write the four bytes, flush), each
+// started the same way and timed from CreateProcessW to its end. Each round
+// runs the floor, then the set beside each count of copies, so that drift on
+// the machine hits all alike; each ratio is of two runs of one round. Then
+// palvero-keys backups beside 0 and 2,000 copies (no target).
 //   keys_set_bench.exe [RUNS]   (palvero-keys.exe is looked for in the build folder, two up)
 #include <windows.h>
 
@@ -17,6 +20,7 @@
 #include "base/Handles.h"
 #include "bench/support/Figures.h"
 #include "bench/support/Folders.h"
+#include "bench/support/OtherCopies.h"
 #include "base/Utf.h"
 
 namespace {
@@ -66,8 +70,6 @@ int wmain(int argc, wchar_t** argv) {
     GetTempPathW(MAX_PATH, temp);
     const std::wstring folder = std::wstring(temp) + L"palvero-keys-bench-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(folder.c_str(), nullptr);
-    // The copies go into the bench's own folder, never the user's.
-    SetEnvironmentVariableW(L"LOCALAPPDATA", folder.c_str());
     const std::wstring file = folder + L"\\SYSFTM300D.dat";
     {
       std::vector<unsigned char> bytes(4096);
@@ -79,28 +81,76 @@ int wmain(int argc, wchar_t** argv) {
       DWORD put = 0;
       if (!out || !WriteFile(out.Get(), bytes.data(), 4096, &put, nullptr)) throw std::runtime_error("cannot write");
     }
-    // The file holds SCAN (DE) at P3.
+    // The copies go into the bench's own folders, never the user's.
+    constexpr int kCounts[] = {0, 100, 2000};
+    std::vector<std::wstring> homes;
+    for (int count : kCounts) {
+      homes.push_back(folder + L"\\data" + std::to_wstring(count));
+      std::filesystem::create_directories(homes.back() + L"\\PALVERO\\Backups");
+      palvero::bench::AddOtherCopies(homes.back() + L"\\PALVERO\\Backups", 0, count, 4096);
+    }
+    auto use = [&](std::size_t home) { SetEnvironmentVariableW(L"LOCALAPPDATA", homes[home].c_str()); };
+    // The file holds SCAN (DE) at P3. In each folder the first two sets keep
+    // the file as it was with each of the two; from then on each finds its copy.
     const std::wstring programs[2] = {L"\"" + keys + L"\" set \"" + file + L"\" P3=HOME",
                                       L"\"" + keys + L"\" set \"" + file + L"\" P3=SCAN"};
     const std::wstring least = L"\"" + floor + L"\" \"" + file + L"\"";
-    // The first two sets keep the file as it was with each of the two; from
-    // then on each finds its copy.
-    Run(programs[0]);
-    Run(programs[1]);
-    Run(least);
-    std::vector<double> measured, baseline;
-    for (int i = 0; i < runs; ++i) {
-      measured.push_back(Run(programs[i % 2]));
-      baseline.push_back(Run(least));
+    int next = 0;
+    for (std::size_t home = 0; home < homes.size(); ++home) {
+      use(home);
+      Run(programs[next++ % 2]);
+      Run(programs[next++ % 2]);
     }
-    const int copies = FilesIn(folder + L"\\PALVERO\\Backups");
+    Run(least);
+    std::vector<double> baseline;
+    std::vector<std::vector<double>> measured(homes.size()), ratios(homes.size()), againstNone(homes.size());
+    for (int round = 0; round < runs; ++round) {
+      baseline.push_back(Run(least));
+      for (std::size_t k = 0; k < homes.size(); ++k) {
+        const std::size_t home = (k + static_cast<std::size_t>(round)) % homes.size();
+        use(home);
+        measured[home].push_back(Run(programs[next++ % 2]));
+      }
+      for (std::size_t home = 0; home < homes.size(); ++home) {
+        ratios[home].push_back(measured[home].back() / baseline.back());
+        againstNone[home].push_back(measured[home].back() / measured[0].back());
+      }
+    }
+    for (std::size_t home = 0; home < homes.size(); ++home) {
+      const int copies = FilesIn(homes[home] + L"\\PALVERO\\Backups");
+      if (copies != kCounts[home] + 2)
+        throw std::runtime_error(std::to_string(kCounts[home] + 2) + " copies should be kept, not " +
+                                 std::to_string(copies));
+    }
+
+    // What listing the copies costs beside many (it reads the keys of each).
+    const std::wstring list = L"\"" + keys + L"\" backups";
+    std::vector<double> listing[2];
+    for (int round = 0; round < 7; ++round)
+      for (std::size_t at : {std::size_t{0}, homes.size() - 1}) {
+        use(at);
+        listing[at ? 1 : 0].push_back(Run(list));
+      }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    if (copies != 2) throw std::runtime_error("2 copies should be kept, not " + std::to_string(copies));
-    const double ratio = Median(measured) / Median(baseline);
-    std::printf("palvero-keys set P3=HOME / P3=SCAN, 4 KiB, copy kept: %.0f us; floor (open, read, write 4 bytes, flush): "
-                "%.0f us; %.2fx (median of %d; target %.1fx: %s)\n",
-                Median(measured), Median(baseline), ratio, runs, kTarget, ratio <= kTarget ? "met" : "missed");
+
+    using palvero::bench::RatioAndSpread;
+    std::printf("palvero-keys set P3=HOME / P3=SCAN, 4 KiB, its copy kept, against the floor (open, read, write 4 "
+                "bytes, flush): %.0f us;\nmedian of %d rounds, ratios of each round's runs: median (middle half)\n",
+                Median(baseline), runs);
+    for (std::size_t home = 0; home < homes.size(); ++home)
+      std::printf("  beside %4d other copies: %5.0f us  %-22s  against none: %s\n", kCounts[home],
+                  Median(measured[home]), RatioAndSpread(ratios[home]).c_str(),
+                  home ? RatioAndSpread(againstNone[home]).c_str() : "");
+    const double ratio = Median(ratios[0]);
+    // The same within the spread: 1.00x lies in the middle half of the ratios.
+    const bool flat = palvero::bench::Quantile(againstNone.back(), 0.25) <= 1.0 &&
+                      palvero::bench::Quantile(againstNone.back(), 0.75) >= 1.0;
+    std::printf("  target %.1fx the floor: %s; the cost beside %d copies the same as beside none, within the spread: %s\n",
+                kTarget, ratio <= kTarget ? "met" : "missed", kCounts[2], flat ? "met" : "missed");
+    std::printf("palvero-keys backups: beside 0 copies %.1f ms, beside %d %.1f ms (%.0f us a copy; no target)\n",
+                Median(listing[0]) / 1000, kCounts[2], Median(listing[1]) / 1000,
+                (Median(listing[1]) - Median(listing[0])) / kCounts[2]);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "keys_set_bench: %s\n", e.what());
