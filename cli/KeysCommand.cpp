@@ -278,6 +278,7 @@ class TRun {
       std::optional<std::string> kept;
       try {
         const std::string path = PathInFolder(BackupFolder(), from);
+        ReadKeptCopyKeyCodes(from);  // a link in the folder is no copy: refused, not followed
         Editor(DefaultRadioModel)->OpenToRead(path);
         kept = path;
       } catch (const Exception&) {

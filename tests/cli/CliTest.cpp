@@ -685,5 +685,24 @@ TEST_F(KeysCommand, HelpForEachCommandFitsEightyColumnsInBothLanguages) {
   EXPECT_EQ(Out(), "palvero-keys (PALVERO) " PALVERO_VERSION "\n");
 }
 
+#ifndef _WIN32  // (Wine makes no symbolic links)
+// A link planted in the backup folder under a kept copy's name is no copy:
+// copy, given that name, refuses it instead of reading the file it points at.
+TEST_F(KeysCommand, ALinkUnderACopysNameInTheFolderIsNotCopiedFrom) {
+  const std::string elsewhere = Card("SYSFTM300D.dat", {0xDE, 0xDE, 0xDE, 0xDE});
+  test::TempDir card;
+  const std::string to = test::MakeSetupFile(card, "SYSFTM300D.dat", 4096);
+  const std::vector<std::uint8_t> before = ReadFileBytes(to);
+  ASSERT_EQ(Run({"set", to, "P1=GM"}), cli::kDone);  // makes the folder and keeps the original
+  const std::vector<std::uint8_t> saved = ReadFileBytes(to);
+  const std::string link = KeptCopyFileName({"SYSFTM300D", ".dat", {2025, 1, 1, 0, 0, 0}, 0x12345678});
+  ASSERT_EQ(std::filesystem::path(home_.File(link)).parent_path(), std::filesystem::path(home_.Folder()));
+  std::filesystem::create_symlink(elsewhere, home_.File(link));
+  EXPECT_EQ(Run({"copy", link, to}), cli::kRefused);
+  EXPECT_EQ(ReadFileBytes(to), saved);
+  EXPECT_NE(before, saved);
+}
+#endif
+
 }  // namespace
 }  // namespace palvero

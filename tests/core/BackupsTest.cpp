@@ -449,7 +449,7 @@ TEST_F(Keeping, ALinkUnderACopysNameIsNoCopy) {
     if (!MakeLink(path, home_.File(link)))
       GTEST_SKIP() << "the system made no symbolic link (Wine makes none, and shows a Unix one as the file it points at)";
 
-  TSetupFile file;
+  TBareSetupFile file;
   file.Open(path);
   file.Load();
   file.SetKeyCode(2, 0xDE);
