@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "keys/BackupPlatform.h"
@@ -177,6 +180,31 @@ std::string TimeText(const TLocalTime& time) {
 
 std::string BackupFolder() { return platform::DefaultFolder(); }
 
+namespace {
+
+struct TLastCopy {
+  std::string Folder;
+  std::uint32_t Checksum = 0;
+  std::string Path;
+};
+
+std::mutex lastCopyMutex;
+TLastCopy lastCopy;
+
+std::optional<std::string> LastCopy(const std::string& folder, std::uint32_t checksum) {
+  const std::lock_guard<std::mutex> lock(lastCopyMutex);
+  if (lastCopy.Path.empty() || lastCopy.Folder != folder || lastCopy.Checksum != checksum) return std::nullopt;
+  return lastCopy.Path;
+}
+
+const std::string& RememberCopy(const std::string& folder, std::uint32_t checksum, const std::string& path) {
+  const std::lock_guard<std::mutex> lock(lastCopyMutex);
+  lastCopy = {folder, checksum, path};
+  return path;
+}
+
+}  // namespace
+
 std::string KeepOriginal(const std::string& sourcePath, std::span<const std::uint8_t> image) {
   std::string folder;
   try {
@@ -188,6 +216,12 @@ std::string KeepOriginal(const std::string& sourcePath, std::span<const std::uin
   const std::uint32_t checksum = Crc32(image);
   TKeptCopyName name = CopyNameFor(FileNameOf(sourcePath), checksum);
   try {
+    // The copy this process found or wrote last, when it is one of this
+    // checksum and still holds these bytes (read again, as any candidate
+    // is): a second save of the same file, the usual case, lists no folder.
+    if (std::optional<std::string> last = LastCopy(folder, checksum)) {
+      if (platform::HoldsExactly(*last, image)) return *last;
+    }
     // Kept already, under any name: a copy whose name carries this checksum
     // and which holds these bytes. Nothing else in the folder is opened.
     // (No folder yet: it is made, and holds nothing.)
@@ -199,7 +233,7 @@ std::string KeepOriginal(const std::string& sourcePath, std::span<const std::uin
       const std::optional<TNameParts> parts = Parts(entry.Name);
       if (!parts || parts->Checksum != checksum) continue;
       const std::string path = platform::Join(folder, entry.Name);
-      if (platform::HoldsExactly(path, image)) return path;
+      if (platform::HoldsExactly(path, image)) return RememberCopy(folder, checksum, path);
     }
     // A copy is written: first what saves killed half-way left behind goes
     // (one of a process that still runs may be that save under way).
@@ -220,7 +254,7 @@ std::string KeepOriginal(const std::string& sourcePath, std::span<const std::uin
       } catch (const Exception& e) {
         throw Exception("the copy \"" + entry + "\" could not be written: " + e.what());
       }
-      if (written || platform::HoldsExactly(path, image)) return path;
+      if (written || platform::HoldsExactly(path, image)) return RememberCopy(folder, checksum, path);
     }
     throw Exception("every name for the copy is taken");
   } catch (const EBackupError&) {

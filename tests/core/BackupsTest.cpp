@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -249,6 +251,30 @@ TEST_F(Keeping, OnlyAPlainFileHoldingExactlyTheBytesIsTheirCopy) {
   for (const std::string& name : planted) EXPECT_NE(kept, home_.File(name)) << name;
   EXPECT_EQ(ReadFileBytes(kept), a);
   EXPECT_EQ(KeepOriginal(dir_.File("SYSFTM300D.dat"), a), kept);
+}
+
+// The copy found last is taken again only while it still holds the bytes:
+// one changed, cut or taken away since is no copy, and another is found or
+// written.
+TEST_F(Keeping, TheCopyFoundLastCountsOnlyWhileItHoldsTheBytes) {
+  const std::vector<std::uint8_t> a = test::SetupImage(4096);
+  const std::string first = KeepOriginal(dir_.File("SYSFTM300D.dat"), a);
+  ASSERT_EQ(KeepOriginal(dir_.File("SYSFTM300D.dat"), a), first);
+  std::vector<std::uint8_t> changed = a;
+  changed[100] ^= 1;
+  std::vector<std::uint8_t> cut(a.begin(), a.end() - 1);
+  for (const std::vector<std::uint8_t>* now : {&changed, &cut}) {
+    const std::string last = KeepOriginal(dir_.File("SYSFTM300D.dat"), a);
+    test::WriteFileBytes(last, *now);
+    const std::string kept = KeepOriginal(dir_.File("SYSFTM300D.dat"), a);
+    EXPECT_NE(kept, last);
+    EXPECT_EQ(ReadFileBytes(kept), a);
+  }
+  const std::string last = KeepOriginal(dir_.File("SYSFTM300D.dat"), a);
+  std::filesystem::remove(std::filesystem::u8path(last));
+  const std::string kept = KeepOriginal(dir_.File("SYSFTM300D.dat"), a);
+  EXPECT_EQ(ReadFileBytes(kept), a);
+  EXPECT_EQ(home_.Files().size(), 3u);  // first (changed), the second (cut), the third
 }
 
 TEST_F(Keeping, EveryNameGetsOneCopyPerContentListedAsItsOwn) {
