@@ -3,9 +3,20 @@
 # wineserver kept alive for the whole run, and a display (Xvfb with openbox)
 # when the caller has none.
 #   session.sh BUILD_DIR win32|win64 COMMAND [ARGS...]
+# A 32-bit session on a machine whose kernel runs no 32-bit code runs whole,
+# Xvfb and wineserver too, inside scripts/emulate-i386.sh, and says so.
 set -eu
 build=$(cd "$1" && pwd); arch=$2; shift 2
 here=$(cd "$(dirname "$0")" && pwd)
+if [ "$arch" = win32 ] && [ -z "${PALVERO_WINE_EMULATION:-}" ] &&
+   ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  exec sh "$here/emulate-i386.sh" sh "$here/session.sh" "$build" "$arch" "$@"
+fi
+if [ "$arch" = win32 ]; then
+  echo "32-bit Wine: $([ -n "${PALVERO_WINE_EMULATION:-}" ] &&
+       echo "emulated ($PALVERO_WINE_EMULATION; this machine's kernel runs no 32-bit code)" ||
+       echo native)"
+fi
 prefix="$build/wineprefix"
 wine="$here/wine.sh $prefix $arch"
 # The session's prefix and wineserver, for the command too.

@@ -65,14 +65,34 @@ sh scripts/check-release.sh i686-w64-mingw32-objdump build/win32 win32
 # Reproducible: the release built once more from a copy of the sources in
 # another folder gives the same bytes.
 sh scripts/reproducible.sh build/win32
-if [ "$arch" = win64 ]; then
-  echo "This machine's Wine runs no 32-bit code: testing the 64-bit build of the same sources."
-  echo "The 32-bit installer cannot run here: its contents were checked with 7z; the install"
-  echo "round trip (installer_round_trip) runs on the 64-bit build's installer."
-fi
+# The Windows suite runs on the PE32 build, the release: natively where the
+# 32-bit Wine runs, else with the CPU of Wine's 32-bit processes emulated
+# (scripts/session.sh enters scripts/emulate-i386.sh). Where the kernel runs
+# no 32-bit code, the 64-bit build's suite runs after it, natively.
 status=0
-sh scripts/session.sh "build/$arch" "$arch" \
-   ctest --test-dir "build/$arch" --output-on-failure -j 2 "$@" || status=$?
+how=$(sh scripts/wine-arch.sh --how)
+case $how in
+  native) echo "Windows suite: on the PE32 build (the release), natively." ;;
+  emulated)
+    echo "Windows suite: on the PE32 build (the release), emulated: this machine's kernel runs no"
+    echo "32-bit code, so Wine's 32-bit processes run under qemu-i386 (scripts/emulate-i386.sh)."
+    echo "Then the 64-bit build's suite, natively." ;;
+  *)
+    echo "FAILED: the PE32 build (the release) cannot run here: this machine's kernel runs no"
+    echo "32-bit code and Wine's 32-bit processes cannot be emulated:"
+    sh scripts/emulate-i386.sh /usr/lib/wine/wine --version 2>&1 | sed 's/^/  /' || true
+    echo "Only the 64-bit build's suite runs; the 32-bit installer's contents were checked with 7z."
+    status=1 ;;
+esac
+if [ "$how" != none ]; then
+  sh scripts/session.sh build/win32 win32 \
+     ctest --test-dir build/win32 --output-on-failure -j 2 "$@" || status=$?
+fi
+if [ "$arch" = win64 ]; then
+  echo "Windows suite: on the 64-bit build, natively."
+  sh scripts/session.sh build/win64 win64 \
+     ctest --test-dir build/win64 --output-on-failure -j 2 "$@" || status=$?
+fi
 # The native Linux edition: its own preset, its tests on Qt's offscreen
 # platform, and its end-to-end test on a private Xvfb.
 configure linux
