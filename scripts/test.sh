@@ -68,7 +68,9 @@ sh scripts/reproducible.sh build/win32
 # The Windows suite runs on the PE32 build, the release: natively where the
 # 32-bit Wine runs, else with the CPU of Wine's 32-bit processes emulated
 # (scripts/session.sh enters scripts/emulate-i386.sh). Where the kernel runs
-# no 32-bit code, the 64-bit build's suite runs after it, natively.
+# no 32-bit code, the 64-bit build's suite runs too, natively and at the same
+# time (a session of its own: prefix, wineserver, Xvfb); its output follows
+# the PE32 suite's.
 status=0
 how=$(sh scripts/wine-arch.sh --how)
 case $how in
@@ -76,7 +78,7 @@ case $how in
   emulated)
     echo "Windows suite: on the PE32 build (the release), emulated: this machine's kernel runs no"
     echo "32-bit code, so Wine's 32-bit processes run under qemu-i386 (scripts/emulate-i386.sh)."
-    echo "Then the 64-bit build's suite, natively." ;;
+    echo "The 64-bit build's suite runs natively alongside; its output follows." ;;
   *)
     echo "FAILED: the PE32 build (the release) cannot run here: this machine's kernel runs no"
     echo "32-bit code and Wine's 32-bit processes cannot be emulated:"
@@ -84,14 +86,34 @@ case $how in
     echo "Only the 64-bit build's suite runs; the 32-bit installer's contents were checked with 7z."
     status=1 ;;
 esac
+suite64="sh scripts/session.sh build/win64 win64 ctest --test-dir build/win64 --output-on-failure -j 2"
+beside=""
+if [ "$arch" = win64 ] && [ "$how" != none ]; then
+  # In a process group of its own, so that an interrupted run stops it too.
+  setsid $suite64 "$@" >build/win64/windows-suite.log 2>&1 &
+  beside=$!
+  trap 'kill -TERM -- -$beside 2>/dev/null; exit 130' INT TERM
+fi
 if [ "$how" != none ]; then
+  suite=0
   sh scripts/session.sh build/win32 win32 \
-     ctest --test-dir build/win32 --output-on-failure -j 2 "$@" || status=$?
+     ctest --test-dir build/win32 --output-on-failure -j 2 "$@" || suite=$?
+  echo "Windows suite on the PE32 build ($how): $([ $suite = 0 ] && echo passed || echo "FAILED ($suite)")"
+  [ $suite = 0 ] || status=$suite
 fi
 if [ "$arch" = win64 ]; then
-  echo "Windows suite: on the 64-bit build, natively."
-  sh scripts/session.sh build/win64 win64 \
-     ctest --test-dir build/win64 --output-on-failure -j 2 "$@" || status=$?
+  suite=0
+  if [ -n "$beside" ]; then
+    wait "$beside" || suite=$?
+    trap - INT TERM
+    echo "Windows suite: on the 64-bit build, natively (it ran alongside):"
+    cat build/win64/windows-suite.log
+  else
+    echo "Windows suite: on the 64-bit build, natively."
+    $suite64 "$@" || suite=$?
+  fi
+  echo "Windows suite on the 64-bit build (native): $([ $suite = 0 ] && echo passed || echo "FAILED ($suite)")"
+  [ $suite = 0 ] || status=$suite
 fi
 # The native Linux edition: its own preset, its tests on Qt's offscreen
 # platform, and its end-to-end test on a private Xvfb.

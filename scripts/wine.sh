@@ -19,19 +19,25 @@ wine_env "$prefix" "$arch"
 if [ -z "${DISPLAY:-}" ] && [ -f "$prefix.display" ]; then
   DISPLAY=$(cat "$prefix.display"); export DISPLAY
 fi
+# Debian's Wine has no preloader to reserve the addresses Windows programs
+# need before the system's loader places anything, so Wine takes what address
+# space randomisation leaves it. A start that dies at random, before the
+# program's main and without a word, is what a collision there looks like.
+# The loader runs with the same layout every time instead.
+loader() { setarch "$(uname -m)" -R "$WINELOADER" "$@"; }
 if [ ! -f "$prefix/system.reg" ]; then
   mkdir -p "$prefix"
   status=0
-  "$WINELOADER" wineboot -i </dev/null >/dev/null 2>&1 || status=$?
+  loader wineboot -i </dev/null >/dev/null 2>&1 || status=$?
   [ -z "$report" ] || [ $status = 0 ] ||
     echo "wine.sh: making the prefix $prefix: wineboot -i ended with exit status $status" >&2
   wine_fonts
   "$WINESERVER" -w
 fi
-[ -n "$report" ] || exec "$WINELOADER" "$@"
+[ -n "$report" ] || exec setarch "$(uname -m)" -R "$WINELOADER" "$@"
 
 status=0
-"$WINELOADER" "$@" || status=$?
+loader "$@" || status=$?
 # The shell's status is the low byte of the program's exit code, or 128 plus
 # the number of the signal that ended the loader: above 128 both are named.
 if [ $status -gt 128 ] && signal=$(kill -l $((status - 128)) 2>/dev/null); then
