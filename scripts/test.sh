@@ -62,16 +62,59 @@ done
 # zip and the installer, the exe in both (PE32, system DLLs only, no debug
 # sections, at most 560,000 bytes), and the release built once more from a copy
 # of the sources in another folder, byte for byte the same. (Their own folder
-# of the build lists them without running a test program under Wine.)
+# of the build lists them without running a test program under Wine.) The
+# PE32 suite below leaves them out.
 status=0
 ctest --test-dir build/win32/tests/release --output-on-failure -L release "$@" || status=$?
-if [ "$arch" = win64 ]; then
-  echo "This machine's Wine runs no 32-bit code: testing the 64-bit build of the same sources."
-  echo "The 32-bit installer cannot run here: its contents were checked with 7z; the install"
-  echo "round trip (installer_round_trip) runs on the 64-bit build's installer."
+# The Windows suite runs on the PE32 build, the release: natively where the
+# 32-bit Wine runs, else with the CPU of Wine's 32-bit processes emulated
+# (scripts/session.sh enters scripts/emulate-i386.sh). Where the kernel runs
+# no 32-bit code, the 64-bit build's suite runs too, natively and at the same
+# time (a session of its own: prefix, wineserver, Xvfb); its output follows
+# the PE32 suite's.
+how=$(sh scripts/wine-arch.sh --how)
+case $how in
+  native) echo "Windows suite: on the PE32 build (the release), natively." ;;
+  emulated)
+    echo "Windows suite: on the PE32 build (the release), emulated: this machine's kernel runs no"
+    echo "32-bit code, so Wine's 32-bit processes run under qemu-i386 (scripts/emulate-i386.sh)."
+    echo "The 64-bit build's suite runs natively alongside; its output follows." ;;
+  *)
+    echo "FAILED: the PE32 build (the release) cannot run here: this machine's kernel runs no"
+    echo "32-bit code and Wine's 32-bit processes cannot be emulated:"
+    sh scripts/emulate-i386.sh /usr/lib/wine/wine --version 2>&1 | sed 's/^/  /' || true
+    echo "Only the 64-bit build's suite runs; the 32-bit installer's contents were checked with 7z."
+    status=1 ;;
+esac
+suite64="sh scripts/session.sh build/win64 win64 ctest --test-dir build/win64 --output-on-failure -j 2"
+beside=""
+if [ "$arch" = win64 ] && [ "$how" != none ]; then
+  # In a process group of its own, so that an interrupted run stops it too.
+  setsid $suite64 "$@" >build/win64/windows-suite.log 2>&1 &
+  beside=$!
+  trap 'kill -TERM -- -$beside 2>/dev/null; exit 130' INT TERM
 fi
-sh scripts/session.sh "build/$arch" "$arch" \
-   ctest --test-dir "build/$arch" --output-on-failure -j 2 "$@" || status=$?
+if [ "$how" != none ]; then
+  suite=0
+  sh scripts/session.sh build/win32 win32 \
+     ctest --test-dir build/win32 --output-on-failure -j 2 -LE '^release$' "$@" || suite=$?
+  echo "Windows suite on the PE32 build ($how): $([ $suite = 0 ] && echo passed || echo "FAILED ($suite)")"
+  [ $suite = 0 ] || status=$suite
+fi
+if [ "$arch" = win64 ]; then
+  suite=0
+  if [ -n "$beside" ]; then
+    wait "$beside" || suite=$?
+    trap - INT TERM
+    echo "Windows suite: on the 64-bit build, natively (it ran alongside):"
+    cat build/win64/windows-suite.log
+  else
+    echo "Windows suite: on the 64-bit build, natively."
+    $suite64 "$@" || suite=$?
+  fi
+  echo "Windows suite on the 64-bit build (native): $([ $suite = 0 ] && echo passed || echo "FAILED ($suite)")"
+  [ $suite = 0 ] || status=$suite
+fi
 # The native Linux edition: its own preset, its tests on Qt's offscreen
 # platform, its end-to-end test on a private Xvfb, and its Debian package's
 # checks and second build (label release). The package's install round trip

@@ -13,6 +13,11 @@ wine_env() {
   WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
   if [ "$WINEARCH" = win64 ]; then
     WINELOADER=/usr/lib/wine/wine64; WINESERVER=/usr/lib/wine/wineserver64
+  elif [ -n "${PALVERO_WINE_EMULATION:-}" ]; then
+    # The 32-bit CPU emulated (scripts/emulate-i386.sh): the 64-bit wineserver,
+    # which serves 32-bit programs too, runs natively and answers every
+    # request at native speed.
+    WINELOADER=/usr/lib/wine/wine; WINESERVER=/usr/lib/wine/wineserver64
   else
     WINELOADER=/usr/lib/wine/wine; WINESERVER=/usr/lib/wine/wineserver32
   fi
