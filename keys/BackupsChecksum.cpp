@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "keys/Backups.h"
 
@@ -22,11 +23,10 @@ namespace {
 
 constexpr std::uint32_t kReflected = 0xEDB88320u;
 
-// kTables[0] is the classic table of one byte; kTables[k] moves a byte on by
+// Tables()[0] is the classic table of one byte; Tables()[k] moves a byte on by
 // k more bytes of zeros.
 using TTables = std::array<std::array<std::uint32_t, 256>, 8>;
-constexpr TTables MakeTables() {
-  TTables tables{};
+void FillTables(TTables& tables) {
   for (std::uint32_t n = 0; n < 256; ++n) {
     std::uint32_t c = n;
     for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? kReflected ^ (c >> 1) : c >> 1;
@@ -35,9 +35,17 @@ constexpr TTables MakeTables() {
   for (std::size_t k = 1; k < tables.size(); ++k)
     for (std::size_t n = 0; n < 256; ++n)
       tables[k][n] = (tables[k - 1][n] >> 8) ^ tables[0][tables[k - 1][n] & 0xFF];
-  return tables;
 }
-constexpr TTables kTables = MakeTables();
+// Made at the first checksum, in memory of its own, rather than by the
+// compiler: 8 KiB that the program's file need not carry.
+const TTables& Tables() {
+  static const std::unique_ptr<const TTables> tables = [] {
+    auto made = std::make_unique<TTables>();
+    FillTables(*made);
+    return made;
+  }();
+  return *tables;
+}
 
 std::uint32_t Word(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -46,7 +54,7 @@ std::uint32_t Word(const std::uint8_t* p) {
 
 // crc is the running remainder (not yet inverted at the end).
 std::uint32_t BySlices(std::uint32_t crc, const std::uint8_t* p, std::size_t n) {
-  const auto& t = kTables;
+  const TTables& t = Tables();
   for (; n >= 8; p += 8, n -= 8) {
     const std::uint32_t lo = crc ^ Word(p), hi = Word(p + 4);
     crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
