@@ -17,13 +17,18 @@ struct THsl {
 };
 
 THsl HslOf(TRgb colour) {
-  const double r = colour.R / 255.0, g = colour.G / 255.0, b = colour.B / 255.0;
-  const double high = std::max({r, g, b}), low = std::min({r, g, b});
-  const double l = (high + low) / 2;
+  // Which channel is highest is asked of the channels themselves: a 32-bit
+  // build keeps doubles in wider registers, where a value held and the same
+  // value computed again need not compare equal.
+  const int high = std::max({colour.R, colour.G, colour.B}), low = std::min({colour.R, colour.G, colour.B});
+  const double l = (high + low) / (2 * 255.0);
   if (high == low) return {0, 0, l};
-  const double d = high - low;
-  const double s = l > 0.5 ? d / (2 - high - low) : d / (high + low);
-  double h = high == r ? (g - b) / d + (g < b ? 6 : 0) : high == g ? (b - r) / d + 2 : (r - g) / d + 4;
+  const double d = (high - low) / 255.0;
+  const double s = l > 0.5 ? d / (2 - (high + low) / 255.0) : d / ((high + low) / 255.0);
+  const double r = colour.R / 255.0, g = colour.G / 255.0, b = colour.B / 255.0;
+  const double h = high == colour.R   ? (g - b) / d + (colour.G < colour.B ? 6 : 0)
+                   : high == colour.G ? (b - r) / d + 2
+                                      : (r - g) / d + 4;
   return {h / 6, s, l};
 }
 

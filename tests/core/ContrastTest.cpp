@@ -6,14 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace palvero {
 namespace {
 
 constexpr TRgb kGreen{0, 128, 0};
-
-double Rounded(double ratio) { return std::round(ratio * 10) / 10; }
 
 TEST(Contrast, RatiosAsTheGuidelinesMeasureThem) {
   EXPECT_DOUBLE_EQ(ContrastRatio({0, 0, 0}, {255, 255, 255}), 21.0);
@@ -46,7 +42,7 @@ const PaletteCase kPalettes[] = {
 TEST(Contrast, TheFixedGreenIsKeptOnALightPaletteAndLightenedInItsHueOnADarkOne) {
   for (const PaletteCase& c : kPalettes) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Rounded(ContrastRatio(kGreen, c.background)), c.fixedGreen);
+    EXPECT_NEAR(ContrastRatio(kGreen, c.background), c.fixedGreen, 0.05);
     const TRgb shown = ReadableOn(kGreen, c.background, c.text);
     if (!IsDarkPalette(c.background, c.text)) {
       EXPECT_EQ(shown, kGreen);
